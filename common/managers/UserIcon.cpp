@@ -2,67 +2,72 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "UserIcon.h"
 
+#include "UntrustedImage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 
+#include <cstdio>
 #include <pwd.h>
 #include <sys/stat.h>
 
 namespace
 {
 
-QMap<QString, QIcon> adminFaces(const QString& facesDir)
+QMap<QString, QString> adminFaces(const QString& facesDir)
 {
-    QMap<QString, QIcon> faces;
-    const QFileInfoList files = QDir(facesDir).entryInfoList(QDir::Files);
+    QMap<QString, QString> faces;
+    const QFileInfoList files = QDir(facesDir).entryInfoList(QDir::Files | QDir::System);
     for (const QFileInfo& file : files) {
         if (file.completeSuffix() == QLatin1String("face.icon"))
-            faces.insert(file.baseName(), QIcon(file.absoluteFilePath()));
+            faces.insert(file.baseName(), file.absoluteFilePath());
     }
     return faces;
 }
 
-QMap<QString, QIcon> homeFaces()
+QMap<QString, QString> homeFaces()
 {
-    QMap<QString, QIcon> faces;
+    QMap<QString, QString> faces;
     setpwent();
     while (const struct passwd* entry = getpwent()) {
         if (!entry->pw_dir || !*entry->pw_dir)
             continue;
-        // Most homes have no face: a plain stat on the bytes keeps the walk cheap for large databases.
+        // Most homes have no face: a plain lstat on the bytes keeps the walk cheap for large
+        // databases. Whatever is there is looked at closely when it is read.
         const QByteArray face = QByteArray(entry->pw_dir) + "/.face.icon";
         struct stat info;
-        if (::stat(face.constData(), &info) == 0 && S_ISREG(info.st_mode))
-            faces.insert(QString::fromUtf8(entry->pw_name), QIcon(QFile::decodeName(face)));
+        if (::lstat(face.constData(), &info) == 0)
+            faces.insert(QString::fromUtf8(entry->pw_name), QFile::decodeName(face));
     }
     endpwent();
     return faces;
 }
 
-void addAll(QMap<QString, QIcon>& target, const QMap<QString, QIcon>& faces)
+template<typename Map>
+void addAll(Map& target, const Map& faces)
 {
     for (auto it = faces.cbegin(); it != faces.cend(); ++it)
         target.insert(it.key(), it.value());
 }
 
-} // namespace
-
-QMap<QString, QIcon> UserIcon::getUserIcons(const QString& facesDir, const FaceSource& source)
+/// Where each face is read from, by login.
+QMap<QString, QString> facePaths(const QString& facesDir, const FaceSource& source)
 {
-    QMap<QString, QIcon> result;
+    QMap<QString, QString> result;
     const QFileInfo defaultFace(QDir(facesDir).filePath(QStringLiteral(".default.face.icon")));
     if (defaultFace.exists())
-        result.insert(QString(), QIcon(defaultFace.absoluteFilePath()));
+        result.insert(QString(), defaultFace.absoluteFilePath());
 
-    const QMap<QString, QIcon> admin = source != UserOnly ? adminFaces(facesDir) : QMap<QString, QIcon>();
+    const QMap<QString, QString> admin = source != UserOnly ? adminFaces(facesDir) : QMap<QString, QString>();
     if (source == AdminOnly) {
         addAll(result, admin);
         return result;
     }
 
     // The set added later wins for a user who has a face in both places.
-    const QMap<QString, QIcon> home = homeFaces();
+    const QMap<QString, QString> home = homeFaces();
     switch (source) {
     case PreferAdmin:
         addAll(result, home);
@@ -79,4 +84,31 @@ QMap<QString, QIcon> UserIcon::getUserIcons(const QString& facesDir, const FaceS
         break;
     }
     return result;
+}
+
+} // namespace
+
+QMap<QString, QIcon> UserIcon::getUserIcons(const QString& facesDir, const FaceSource& source)
+{
+    return readFaces(facePaths(facesDir, source));
+}
+
+QMap<QString, QIcon> UserIcon::readFaces(const QMap<QString, QString>& pathsByLogin, int deadlineMs)
+{
+    const QStringList logins = pathsByLogin.keys();
+    QStringList errors;
+    const QList<QImage> images = UntrustedImage::readAll(
+        pathsByLogin.values(), UntrustedImage::faceSize(), UntrustedImage::faceLimits(), deadlineMs, &errors);
+    QMap<QString, QIcon> faces;
+    for (int i = 0; i < logins.size(); ++i) {
+        if (!images.at(i).isNull()) {
+            faces.insert(logins.at(i), QIcon(QPixmap::fromImage(images.at(i))));
+            continue;
+        }
+        // The user's own name, never anything of the file: whoever wrote it may read this log.
+        const QString user = logins.at(i).isEmpty() ? QStringLiteral("users without one") : logins.at(i);
+        std::fprintf(stderr, "nimb-qdm: the face of %s is not shown: %s\n", qUtf8Printable(user),
+            qUtf8Printable(errors.value(i)));
+    }
+    return faces;
 }

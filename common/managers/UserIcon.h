@@ -28,4 +28,11 @@ public:
      * ".face.icon" in the home directories of the user database.
      */
     static QMap<QString, QIcon> getUserIcons(const QString& facesDir, const FaceSource& source);
+
+    /**
+     * The faces at the paths of @p pathsByLogin, read as untrusted files (see UntrustedImage),
+     * several at once and off the calling thread, within @p deadlineMs for them all. A face
+     * that is refused or late is left out, with one line on standard error naming its user.
+     */
+    static QMap<QString, QIcon> readFaces(const QMap<QString, QString>& pathsByLogin, int deadlineMs = 2000);
 };

@@ -8,6 +8,7 @@
 
 #include "Accessibility.h"
 #include "ImageUtils.h"
+#include "Secrets.h"
 #include "SwipeGestureRecognizer.h"
 #include "UserGroups.h"
 #include "Utils.h"
@@ -63,6 +64,7 @@ LoginWidget::LoginWidget(QWidget* parent)
     : QWidget(parent)
     , m_tokenMessage(tr("Please, insert token"))
 {
+    Secrets::guardFields();
 }
 
 LoginWidget::~LoginWidget()
@@ -455,14 +457,15 @@ void LoginWidget::passwordUsernameLineEditReturnPressed()
 
 void LoginWidget::loginToolButtonClicked()
 {
-    Q_EMIT loginRequest(AuthData { m_usernameLabel->text(), m_passwordLineEdit->text() }, QString());
+    Q_EMIT loginRequest(AuthData { m_usernameLabel->text(), Secrets::detached(m_passwordLineEdit->text()) }, QString());
 }
 
 void LoginWidget::loginUsernameToolButtonClicked()
 {
     const QString host
         = m_hostsComboBox->count() > 0 ? m_hostsComboBox->itemText(m_hostsComboBox->currentIndex()) : QString();
-    Q_EMIT loginRequest(AuthData { m_usernameLineEdit->text(), m_passwordUsernameLineEdit->text() }, host);
+    Q_EMIT loginRequest(
+        AuthData { m_usernameLineEdit->text(), Secrets::detached(m_passwordUsernameLineEdit->text()) }, host);
 }
 
 void LoginWidget::usernameLineEditReturnPressed()
@@ -517,9 +520,9 @@ QString LoginWidget::currentPassword() const
 {
     switch (currentAuthPage()) {
     case UserInfoPage:
-        return m_passwordLineEdit->text();
+        return Secrets::detached(m_passwordLineEdit->text());
     case EnterUsernamePage:
-        return m_passwordUsernameLineEdit->text();
+        return Secrets::detached(m_passwordUsernameLineEdit->text());
     default:
         return QString();
     }
@@ -535,8 +538,8 @@ void LoginWidget::setFocusOnPassword()
 
 void LoginWidget::clearPassword()
 {
-    m_passwordLineEdit->clear();
-    m_passwordUsernameLineEdit->clear();
+    Secrets::wipeField(m_passwordLineEdit);
+    Secrets::wipeField(m_passwordUsernameLineEdit);
 }
 
 void LoginWidget::setFocusPassword(bool focusPassword)
@@ -588,7 +591,7 @@ void LoginWidget::enableTokenMessage(bool on)
         Accessibility::setDescription(m_selectedUserIconLabel, QString());
     }
     m_userHostnameLabel->setVisible(!on);
-    m_passwordLineEdit->clear();
+    Secrets::wipeField(m_passwordLineEdit);
     m_passwordLineEdit->setVisible(!on);
     m_loginToolButton->setVisible(!on);
 }

@@ -5,6 +5,7 @@
 #include "LoginWidget.h"
 
 #include "Accessibility.h"
+#include "Secrets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -51,8 +52,9 @@ void LoginWidget::genericToolButtonClicked()
 {
     m_usernameLabel->clear();
     m_userHostnameLabel->clear();
-    Q_EMIT submitAnswerToPam(m_passwordLineEdit->text());
-    m_passwordLineEdit->clear();
+    Q_EMIT submitAnswerToPam(Secrets::detached(m_passwordLineEdit->text()));
+    // The answer has reached PAM: nothing of it stays here.
+    Secrets::wipeField(m_passwordLineEdit);
 }
 
 void LoginWidget::removePasswordPlaceholder()

@@ -3,6 +3,7 @@
 #include "NewPasswordDialog.h"
 
 #include "Accessibility.h"
+#include "Secrets.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -74,6 +75,8 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent, bool askOldPassword)
         m_oldPasswordLineEdit->setFocus();
     else
         m_newPasswordLineEdit->setFocus();
+    // Changed, refused or cancelled: the passwords have gone where they were to go.
+    connect(this, &QDialog::finished, this, [this] { Secrets::wipeFields(this); });
 }
 
 NewPasswordDialog::~NewPasswordDialog() = default;
@@ -104,8 +107,8 @@ void NewPasswordDialog::accept()
     }
     if (m_confirmPasswordLineEdit->text() == m_newPasswordLineEdit->text()) {
         setEnabled(false);
-        emit insertionCompleted(m_askOldPassword ? m_oldPasswordLineEdit->text() : QString(),
-            m_newPasswordLineEdit->text(), m_confirmPasswordLineEdit->text());
+        emit insertionCompleted(m_askOldPassword ? Secrets::detached(m_oldPasswordLineEdit->text()) : QString(),
+            Secrets::detached(m_newPasswordLineEdit->text()), Secrets::detached(m_confirmPasswordLineEdit->text()));
         return;
     }
     showErrorMessage(tr("New passwords not match"), false);
@@ -129,10 +132,8 @@ void NewPasswordDialog::showErrorMessage(const QString& message, bool isPassword
     Accessibility::announce(m_messageLabel);
     QTimer::singleShot(m_errorPauseMsec, Qt::CoarseTimer, this, &NewPasswordDialog::handleErrorMessage);
 
-    m_newPasswordLineEdit->clear();
-    m_confirmPasswordLineEdit->clear();
+    Secrets::wipeFields(this);
     if (m_askOldPassword) {
-        m_oldPasswordLineEdit->clear();
         m_oldPasswordLineEdit->setFocus();
     } else {
         m_newPasswordLineEdit->setFocus();

@@ -6,14 +6,18 @@
 // of what the user does, what the daemon sends and what it must receive.
 #include "LightDmDaemonDouble.h"
 #include "PrivateXServer.h"
+#include "ProcessMemory.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using Daemon = LightDmDaemonDouble;
 
@@ -90,7 +94,10 @@ void LightDmGreeterTest::cleanupTestCase()
  * "expect answer TEXT", "expect cancel", "expect session KEY [refused]" (then the session
  * starts, or the daemon refuses it);
  * "prompt STYLE TEXT[|STYLE TEXT...]" with the styles secret, visible, info and error;
- * "end ok|fail [USER]". False, with the reason in the test log, when a step fails.
+ * "end ok|fail [USER]";
+ * "scan SECRET[|SECRET...]": 100 ms later no copy of any of them is left in the greeter's memory;
+ * "locked": the greeter holds memory locked in RAM; "undumpable": its /proc files belong to
+ * root while it runs as another user. False, with the reason in the test log, when a step fails.
  */
 bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
 {
@@ -107,6 +114,30 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
         // Nothing may start a login for that long.
         if (daemon.waitFor(Daemon::Authenticate, nullptr, rest.toInt())) {
             qWarning("%s: the greeter started a login", qPrintable(step));
+            return false;
+        }
+    } else if (verb == QLatin1String("scan")) {
+        QTest::qWait(100);
+        ProcessMemory memory(daemon.processId());
+        for (const QString& secret : rest.split(QLatin1Char('|'))) {
+            const QStringList finds = memory.findSecret(secret);
+            if (!finds.isEmpty()) {
+                qWarning("%s: %s", qPrintable(step), qPrintable(finds.join(QStringLiteral("; "))));
+                return false;
+            }
+        }
+    } else if (verb == QLatin1String("locked")) {
+        const QString locked = ProcessMemory(daemon.processId()).status(QStringLiteral("VmLck"));
+        if (locked.section(QLatin1Char(' '), 0, 0).toInt() <= 0) {
+            qWarning("%s: VmLck is '%s'", qPrintable(step), qPrintable(locked));
+            return false;
+        }
+    } else if (verb == QLatin1String("undumpable")) {
+        const QFileInfo status(QStringLiteral("/proc/%1/status").arg(daemon.processId()));
+        const QString uid = ProcessMemory(daemon.processId()).status(QStringLiteral("Uid"));
+        if (uid.section(QLatin1Char(' '), 0, 0) == QLatin1String("0") || status.ownerId() != 0) {
+            qWarning(
+                "%s: runs as '%s', its /proc files belong to %u", qPrintable(step), qPrintable(uid), status.ownerId());
             return false;
         }
     } else if (verb == QLatin1String("prompt")) {
@@ -194,18 +225,42 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("prompt secret Retype new password: "), QStringLiteral("expect answer Fresh-Pass2"),
                   QStringLiteral("end ok"), QStringLiteral("expect session plasma") }
                                       << QStringLiteral("Fresh-Pass2");
+    // As LightDM runs it: another user, who may not read its memory; after a failure, a
+    // password change and a success nothing is left of any password, in any encoding.
+    QTest::newRow("secrets: failed, changed, logged in")
+        << QStringList { QStringLiteral("--as-nobody") } << hidden
+        << QStringList { QStringLiteral("undumpable"), QStringLiteral("type kim"), QStringLiteral("key Tab"),
+               QStringLiteral("type Wröng-Sentinel-41"), QStringLiteral("locked"), QStringLiteral("key Return"),
+               QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
+               QStringLiteral("expect answer Wröng-Sentinel-41"), QStringLiteral("end fail"),
+               QStringLiteral("scan Wröng-Sentinel-41"), QStringLiteral("wait 2600"),
+               QStringLiteral("type öld-Sentinel-52"), QStringLiteral("key Return"),
+               QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
+               QStringLiteral("expect answer öld-Sentinel-52"),
+               QStringLiteral("prompt info You are required to change your password immediately|secret New "
+                              "password: "),
+               QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
+               QStringLiteral("type Nëw-Sentinel-63"), QStringLiteral("key Tab"),
+               QStringLiteral("type Nëw-Sentinel-63"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer Nëw-Sentinel-63"), QStringLiteral("prompt secret Retype new password: "),
+               QStringLiteral("expect answer Nëw-Sentinel-63"), QStringLiteral("end ok"),
+               QStringLiteral("expect session plasma"),
+               QStringLiteral("scan öld-Sentinel-52|Nëw-Sentinel-63|Wröng-Sentinel-41") }
+        << QStringLiteral("Nëw-Sentinel-63");
     QTest::newRow("one-time code") << QStringList() << hidden
                                    << logIn(QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect answer Secret-Pass1"),
                   QStringLiteral("prompt visible Verification code: "), QStringLiteral("wait 800"),
-                  QStringLiteral("type 123456"), QStringLiteral("key Return"), QStringLiteral("expect answer 123456"),
-                  QStringLiteral("end ok"), QStringLiteral("expect session plasma") }
+                  QStringLiteral("type 73519046"), QStringLiteral("key Return"),
+                  QStringLiteral("expect answer 73519046"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma"), QStringLiteral("scan Secret-Pass1|73519046") }
                                    << QStringLiteral("Secret-Pass1");
     // LightDM's library cannot carry it: refused and cancelled, and the next login works.
     QTest::newRow("answer too long") << QStringList() << hidden
                                      << logIn(longPassword)
             + QStringList { QStringLiteral("expect cancel"), QStringLiteral("wait 800"), QStringLiteral("key Return"),
-                  QStringLiteral("wait 2600"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+                  QStringLiteral("scan ") + longPassword, QStringLiteral("wait 2600"),
+                  QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
                   QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
                   QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma") }
@@ -220,8 +275,8 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
                QStringLiteral("expect answer kim"), QStringLiteral("prompt info Welcome back|secret Password:"),
                QStringLiteral("wait 500"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
-               QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok kim"),
-               QStringLiteral("expect session plasma") }
+               QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("scan Secret-Pass1"),
+               QStringLiteral("end ok kim"), QStringLiteral("expect session plasma") }
         << QStringLiteral("Secret-Pass1");
     // The theme's countdown runs, then the daemon's auto-login session is asked for.
     QTest::newRow("auto-login after the countdown")
@@ -248,19 +303,34 @@ void LightDmGreeterTest::conversation()
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    QString program = greeterProgram;
+    if (arguments.removeAll(QStringLiteral("--as-nobody"))) {
+        if (geteuid() != 0)
+            QSKIP("running the greeter as another user needs root");
+        // An unprivileged user, as LightDM's greeter user is; its home is the only place it writes.
+        QVERIFY(QProcess::execute(QStringLiteral("chown"), { QStringLiteral("65534:65534"), home.path() }) == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program }
+            + arguments;
+        program = QStringLiteral("setpriv");
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     // No bus of the machine's: the greeter must get by without logind and AccountsService.
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    // AddressSanitizer's allocator takes the place of glibc's: it is to overwrite freed memory too.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":max_free_fill_size=1073741824"));
     QList<QPair<QString, QString>> hintPairs;
     for (const QString& hint : qAsConst(hints))
         hintPairs << qMakePair(hint.section(QLatin1Char('='), 0, 0), hint.section(QLatin1Char('='), 1));
 
     Daemon daemon;
     daemon.setHints(hintPairs);
-    QVERIFY2(daemon.start(greeterProgram, arguments, environment), qPrintable(daemon.lastError()));
+    QVERIFY2(daemon.start(program, arguments, environment), qPrintable(daemon.lastError()));
     QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
     // The screen takes the keyboard once it shows.
     QVERIFY(QTest::qWaitFor(

@@ -14,6 +14,7 @@
 #include "ShutdownManager.h"
 #include "SystemPaths.h"
 #include "ThemeWidgetCreator.h"
+#include "UntrustedImage.h"
 #include "Utils.h"
 #include "WallpaperUtils.h"
 
@@ -225,11 +226,24 @@ bool ThemeWidgetCore::backgroundPending() const
     return m_backgroundPending;
 }
 
+QPixmap ThemeWidgetCore::readPicture(const QString& path, const QSize& shownSize)
+{
+    QString error;
+    const QImage image = UntrustedImage::read(path, shownSize, UntrustedImage::themeLimits(), &error);
+    if (image.isNull())
+        std::fprintf(stderr, "nimb-qdm: a picture of the theme is not shown: %s\n", qUtf8Printable(error));
+    return QPixmap::fromImage(image);
+}
+
 QPixmap ThemeWidgetCore::loadPicture(const QString& path)
 {
-    if (path != m_wallpaperPath || m_wallpaper.isNull()) {
+    const QSize shownSize = size() * devicePixelRatioF();
+    const bool larger
+        = shownSize.width() > m_wallpaperShownSize.width() || shownSize.height() > m_wallpaperShownSize.height();
+    if (path != m_wallpaperPath || m_wallpaper.isNull() || larger) {
         m_wallpaperPath = path;
-        m_wallpaper = path.isEmpty() ? QPixmap() : QPixmap(path);
+        m_wallpaperShownSize = shownSize;
+        m_wallpaper = path.isEmpty() ? QPixmap() : readPicture(path, shownSize);
     }
     return m_wallpaper;
 }
@@ -266,7 +280,7 @@ void ThemeWidgetCore::applyBackground()
             ? settings.logo.path
             : themeDir.absoluteFilePath(QString::fromStdString(Utils::NimbDefaultLogoPath(
                 QFile::encodeName(SystemPaths::defaultLogoBase()).toStdString(), deviceWidth, deviceHeight, "white")));
-        background->setLogo(QPixmap(logo));
+        background->setLogo(readPicture(logo, QSize()));
     }
     if (settings.blur.hasEnable && settings.blur.enable)
         background->setBlurRadius(settings.blur.hasRadius ? settings.blur.radius : 0.0);
@@ -386,6 +400,8 @@ void ThemeWidgetCore::sendLoginRequest(const AuthData& data)
 
 void ThemeWidgetCore::startFailurePause()
 {
+    // The password goes at once; the form stays locked for the pause.
+    loginWidget->clearPassword();
     commonWidget->enableLoginFailedWidget(true);
     loginFailedTimer.start();
 }

@@ -137,9 +137,12 @@ private:
     void installThemeTranslations() const;
     QWidget* buildForm(const QString& fileName) const;
     QPixmap loadPicture(const QString& path);
+    /// A picture the theme names, read with the bounds of UntrustedImage, no larger than @p shownSize.
+    static QPixmap readPicture(const QString& path, const QSize& shownSize);
 
-    // The last wallpaper decoded: a resize to the same file does not decode it again.
+    // The last wallpaper decoded: a resize to the same file, no larger, does not decode it again.
     QString m_wallpaperPath;
+    QSize m_wallpaperShownSize;
     QPixmap m_wallpaper;
     bool m_backgroundPending = false;
 };

@@ -4,6 +4,7 @@
 
 #include "AuthData.h"
 #include "LocalAuthManager.h"
+#include "Secrets.h"
 
 #include <QFormLayout>
 #include <QInputDialog>
@@ -57,7 +58,10 @@ FallbackLoginForm::FallbackLoginForm(LocalAuthManager* auth, QWidget* parent)
     connect(m_loginButton, &QPushButton::clicked, this, &FallbackLoginForm::submit);
     if (m_auth) {
         connect(m_auth, &LocalAuthManager::loginFailed, this, &FallbackLoginForm::onLoginFailed);
-        connect(m_auth, &LocalAuthManager::successLogin, this, [this] { showText(tr("Starting the session…")); });
+        connect(m_auth, &LocalAuthManager::successLogin, this, [this] {
+            Secrets::wipeField(m_passwordEdit);
+            showText(tr("Starting the session…"));
+        });
         connect(m_auth, &LocalAuthManager::messageReceived, this, &FallbackLoginForm::showText);
         connect(m_auth, &LocalAuthManager::pamErrorReceived, this, [this](const QString& message, bool change) {
             showText(message);
@@ -87,16 +91,15 @@ void FallbackLoginForm::submit()
         return;
     }
     m_login = m_userEdit->text().trimmed();
-    m_password = m_passwordEdit->text();
     showText(QString());
     setBusy(true);
-    m_auth->performLoginRequest(AuthData { m_login, m_password });
+    // The field keeps the password until the round ends; the backend keeps its own copy.
+    m_auth->performLoginRequest(AuthData { m_login, Secrets::detached(m_passwordEdit->text()) });
 }
 
 void FallbackLoginForm::onLoginFailed()
 {
-    m_password.clear();
-    m_passwordEdit->clear();
+    Secrets::wipeField(m_passwordEdit);
     if (m_messageLabel->text().isEmpty())
         showText(tr("Login failed. Check the user name and the password."));
     setBusy(false);
@@ -111,25 +114,30 @@ void FallbackLoginForm::showText(const QString& text)
 void FallbackLoginForm::askNewPassword()
 {
     bool given = false;
-    const QString newPassword = QInputDialog::getText(this, tr("Password expired"),
+    QString newPassword = QInputDialog::getText(this, tr("Password expired"),
         tr("The password has expired. New password:"), QLineEdit::Password, QString(), &given);
     QString confirmation;
     if (given)
         confirmation = QInputDialog::getText(
             this, tr("Password expired"), tr("Repeat the new password:"), QLineEdit::Password, QString(), &given);
-    if (!given) {
+    if (given) {
+        // The field still holds the password of this login: the current one.
+        emit m_auth->newPasswordInsertionCompleted(m_login, Secrets::detached(m_passwordEdit->text()),
+            Secrets::detached(newPassword), Secrets::detached(confirmation));
+    } else {
         emit m_auth->newPasswordInsertionRejected();
-        return;
     }
-    emit m_auth->newPasswordInsertionCompleted(m_login, m_password, newPassword, confirmation);
+    Secrets::wipe(newPassword);
+    Secrets::wipe(confirmation);
 }
 
 void FallbackLoginForm::askExtraAnswer(const QString& question, bool echo)
 {
     // Cancelling answers nothing PAM could accept, so the login fails as it should.
-    const QString answer
+    QString answer
         = QInputDialog::getText(this, tr("Log in"), question, echo ? QLineEdit::Normal : QLineEdit::Password);
-    emit m_auth->sendStringToPam(answer);
+    emit m_auth->sendStringToPam(Secrets::detached(answer));
+    Secrets::wipe(answer);
 }
 
 void FallbackLoginForm::setBusy(bool busy)

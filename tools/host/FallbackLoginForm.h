@@ -36,5 +36,4 @@ private:
     QPushButton* m_loginButton;
     QLabel* m_messageLabel;
     QString m_login; ///< of the login in progress
-    QString m_password; ///< of the login in progress, for a password change
 };

@@ -13,6 +13,7 @@
 #include "HostReport.h"
 #include "KeyboardManager.h"
 #include "LocalAuthManager.h"
+#include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
 #include "SystemInfo.h"
@@ -21,7 +22,9 @@
 #include "VirtualKeyboardManager.h"
 #include "XKeyboard.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -68,8 +71,10 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     static const bool catalogueInstalled = CatalogueInstaller::install(QStringLiteral("vestibule_host"));
     Q_UNUSED(catalogueInstalled)
     HostKeyboard::init();
+    Secrets::guardFields();
     buildManagers(setup);
     m_backend = makeBackend(m_managers.get());
+    connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::forgetSecrets);
     connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::sessionStarted);
 
     m_widget.reset(buildTheme());
@@ -94,6 +99,16 @@ void GreeterHost::tearDown()
     m_fallback.reset();
     m_backend.reset();
     m_managers.reset();
+}
+
+void GreeterHost::forgetSecrets()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        Secrets::wipeFields(window);
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && !dialog->findChildren<QLineEdit*>().isEmpty())
+            dialog->reject();
+    }
 }
 
 void GreeterHost::buildManagers(const HostSetup& setup)
@@ -168,7 +183,7 @@ void GreeterHost::show(QWidget* window)
 {
     if (m_config.fullscreen) {
         // A greeter's X server has no window manager to make the window as large as the screen.
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (const QScreen* screen = QApplication::primaryScreen())
             window->setGeometry(screen->geometry());
         window->showFullScreen();
     } else {

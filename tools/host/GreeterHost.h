@@ -57,6 +57,12 @@ public:
     void start(const HostSetup& setup, const BackendFactory& makeBackend);
     /// Removes the screen, the backend and the registry, in that order.
     void tearDown();
+    /**
+     * Empties every secret field of the screen and closes the dialogs that ask for one: the
+     * screen no longer faces its user (a session started, the machine sleeps, another
+     * terminal is shown). A login in progress is the backend's to cancel first.
+     */
+    void forgetSecrets();
 
     /// The theme's widget; null before start() and while the built-in form shows.
     BaseThemeWidget* widget() const;

@@ -16,6 +16,8 @@ GreeterOptions GreeterOptions::parse(const QStringList& arguments)
         const bool hasValue = i + 1 < arguments.size();
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+        } else if (argument == QLatin1String("--debug")) {
+            options.debug = true;
         } else if (argument == QLatin1String("--theme") && hasValue) {
             options.themeDir = arguments.at(++i);
         } else if (argument == QLatin1String("--plugin") && hasValue) {
@@ -75,6 +77,8 @@ QString GreeterOptions::usage()
                           "  --config FILE       read theme= and plugin= of the [Greeter] group from FILE\n"
                           "                      (default /etc/lightdm/vestibule-greeter.conf)\n"
                           "  --geometry WxH      a window of that size instead of the whole screen\n"
+                          "  --debug             let a debugger attach and a crash write a core file; without\n"
+                          "                      it no process may read the greeter's memory\n"
                           "  --help              this text\n\n"
                           "Without a theme the default theme of the plug-in is shown; a theme that cannot be\n"
                           "shown falls back to the default theme, then to a plain built-in form.\n");

@@ -17,6 +17,7 @@ struct GreeterOptions {
     QString configFile; ///< empty: the installed one
     QSize geometry; ///< a window of this size instead of the whole screen (for trying a theme)
     bool help = false;
+    bool debug = false; ///< dumpable, for a debugger and core files (handled before parsing)
     QStringList problems; ///< what was wrong with the command line or the file, and ignored
 
     static GreeterOptions parse(const QStringList& arguments);

@@ -8,6 +8,7 @@
 #include "HostReport.h"
 #include "LocalAuthManager.h"
 #include "LogindSeat.h"
+#include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
 #include "UsersManager.h"
@@ -112,8 +113,8 @@ void LightDmBackend::stop()
         return;
     m_stopped = true;
     QCoreApplication::instance()->removeEventFilter(this);
-    m_password.clear();
-    m_change = ChangeAnswers();
+    m_password.wipe();
+    m_change.wipe();
     // The greeter's signals outlive this backend when the host builds a fresh screen.
     disconnect(m_greeter, nullptr, this, nullptr);
 }
@@ -208,7 +209,7 @@ void LightDmBackend::beginConversation(const QString& user)
     m_passwordSent = false;
     m_changeNotice = false;
     m_pendingChangePrompt.clear();
-    m_change = ChangeAnswers();
+    m_change.wipe();
 }
 
 void LightDmBackend::onLoginRequest(const AuthData& data)
@@ -216,7 +217,7 @@ void LightDmBackend::onLoginRequest(const AuthData& data)
     if (!ready())
         return;
     beginConversation(data.login);
-    m_password = data.password;
+    m_password.assign(data.password);
     m_stage = Stage::Password;
     if (data.login.toUtf8().size() > maxAnswerBytes) {
         fail(tr("The user name is too long."));
@@ -231,7 +232,7 @@ void LightDmBackend::onAutoLoginRequest()
     if (m_stage == Stage::AutoLogin || !ready())
         return;
     beginConversation(m_greeter->autologinUserHint());
-    m_password.clear();
+    m_password.wipe();
     m_stage = Stage::AutoLogin;
     m_greeter->authenticateAutologin();
 }
@@ -257,7 +258,7 @@ void LightDmBackend::onPrompt(const QString& text, QLightDM::Greeter::PromptType
     }
     if (secret && !m_passwordSent && m_stage == Stage::Password) {
         m_passwordSent = true;
-        respond(m_password);
+        respond(m_password.view());
         return;
     }
     if (secret && (m_stage == Stage::PasswordChange || m_changeNotice || asksForChange(text))) {
@@ -289,7 +290,7 @@ void LightDmBackend::onMessage(const QString& text, QLightDM::Greeter::MessageTy
     }
     if (m_stage == Stage::PasswordChange) {
         // PAM refused the new password; it asks again, and the dialog must be answered anew.
-        m_change.valid = false;
+        m_change.wipe();
         emit m_auth->pamErrorReceived(text, true);
         return;
     }
@@ -301,7 +302,10 @@ void LightDmBackend::onNewPassword(const QString& oldPassword, const QString& ne
     if (m_stopped || m_stage != Stage::PasswordChange)
         return;
     // A dialog that did not ask for the current password again means the one just given.
-    m_change = { oldPassword.isEmpty() ? m_password : oldPassword, newPassword, confirmation, true };
+    m_change.oldPassword.assign(oldPassword.isEmpty() ? m_password.view() : oldPassword);
+    m_change.newPassword.assign(newPassword);
+    m_change.confirmation.assign(confirmation);
+    m_change.valid = true;
     if (!m_pendingChangePrompt.isEmpty())
         answerChangePrompt();
 }
@@ -312,13 +316,13 @@ void LightDmBackend::answerChangePrompt()
     m_pendingChangePrompt.clear();
     switch (role) {
     case ChangeRole::Old:
-        respond(m_change.oldPassword);
+        respond(m_change.oldPassword.view());
         break;
     case ChangeRole::New:
-        respond(m_change.newPassword);
+        respond(m_change.newPassword.view());
         break;
     case ChangeRole::Confirmation:
-        respond(m_change.confirmation);
+        respond(m_change.confirmation.view());
         break;
     }
 }
@@ -354,6 +358,8 @@ bool LightDmBackend::respond(const QString& answer)
         return false;
     }
     m_greeter->respond(answer);
+    // LightDM's library built the message around the answer on its stack.
+    Secrets::scrubStack();
     return true;
 }
 
@@ -369,8 +375,8 @@ void LightDmBackend::onAuthenticationComplete()
     const QString session = m_stage == Stage::AutoLogin && !m_greeter->autologinSessionHint().isEmpty()
         ? m_greeter->autologinSessionHint()
         : sessionFor(user);
-    m_password.clear();
-    m_change = ChangeAnswers();
+    m_password.wipe();
+    m_change.wipe();
     if (!m_greeter->startSessionSync(session)) {
         // The greeter stays: one that quits here leaves LightDM waiting for ever.
         fail(tr("The session \"%1\" could not be started.").arg(session));
@@ -384,8 +390,8 @@ void LightDmBackend::onAuthenticationComplete()
 void LightDmBackend::fail(const QString& message)
 {
     m_stage = m_generic ? Stage::GenericFailed : Stage::Idle;
-    m_password.clear();
-    m_change = ChangeAnswers();
+    m_password.wipe();
+    m_change.wipe();
     m_pendingChangePrompt.clear();
     if (m_stopped)
         return;

@@ -4,6 +4,7 @@
 
 #include "AuthData.h"
 #include "HostBackend.h"
+#include "SecretText.h"
 #include "ShutdownAction.h"
 
 #include <QLightDM/Greeter>
@@ -95,13 +96,20 @@ private:
     bool m_changeNotice = false; ///< PAM said the password must be changed
     bool m_stopped = false;
     QString m_user;
-    QString m_password; ///< of the login in progress, until its conversation ends
+    SecretText m_password; ///< of the login in progress, until its conversation ends
     QString m_nextSession; ///< chosen through the theme
     QString m_pendingChangePrompt; ///< a password-change prompt still waiting for the dialog's answers
     struct ChangeAnswers {
-        QString oldPassword;
-        QString newPassword;
-        QString confirmation;
+        SecretText oldPassword;
+        SecretText newPassword;
+        SecretText confirmation;
         bool valid = false;
+        void wipe()
+        {
+            oldPassword.wipe();
+            newPassword.wipe();
+            confirmation.wipe();
+            valid = false;
+        }
     } m_change;
 };

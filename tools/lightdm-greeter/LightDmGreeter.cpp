@@ -14,8 +14,8 @@
 #include "Utils.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace
 {
@@ -99,13 +99,18 @@ HostSetup LightDmGreeter::setup()
     }
     setup.faces
         = UserIcon::getUserIcons(SystemPaths::resolve(QStringLiteral("/var/lib/AccountsService/icons")), PreferAdmin);
+    // AccountsService's picture, or LightDM's own look into the home directory.
+    QMap<QString, QString> lightDmFaces;
     for (int row = 0; row < m_users.rowCount(QModelIndex()); ++row) {
         const QModelIndex index = m_users.index(row, 0);
         const QString name = index.data(QLightDM::UsersModel::NameRole).toString();
-        const QString image = index.data(QLightDM::UsersModel::ImagePathRole).toString();
-        if (!setup.faces.contains(name) && !image.isEmpty() && QFileInfo(image).isReadable())
-            setup.faces.insert(name, QIcon(image));
+        QString image = index.data(QLightDM::UsersModel::ImagePathRole).toString();
+        if (image.startsWith(QLatin1String("file://")))
+            image = QUrl(image).toLocalFile();
+        if (!setup.faces.contains(name) && !image.isEmpty())
+            lightDmFaces.insert(name, image);
     }
+    setup.faces.insert(UserIcon::readFaces(lightDmFaces));
     setup.sessions = SessionReader::readDirs(QStringList { SystemPaths::resolve(QStringLiteral("/usr/share/xsessions")),
         SystemPaths::resolve(QStringLiteral("/usr/share/lightdm/sessions")) });
 

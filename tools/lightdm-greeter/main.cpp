@@ -4,6 +4,7 @@
 // vestibule-lightdm-greeter: the toolkit's login screen as LightDM's greeter.
 #include "GreeterOptions.h"
 #include "LightDmGreeter.h"
+#include "ProcessGuard.h"
 #include "ScreenReaderLauncher.h"
 
 #include <QApplication>
@@ -65,6 +66,10 @@ void quitOnTermination(QCoreApplication& app)
 
 int main(int argc, char** argv)
 {
+    // Before anything holds a secret; again after the re-execution, which makes it dumpable.
+    if (!ProcessGuard::debugRequested(argc, argv))
+        ProcessGuard::forbidDumps();
+    ProcessGuard::scrubFreedMemory(argv);
     ensureUtf8Locale();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

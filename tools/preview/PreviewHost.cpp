@@ -17,13 +17,6 @@
 namespace
 {
 
-QIcon faceFor(const ScenarioAccount& account)
-{
-    if (account.face.startsWith(QLatin1String("builtin:")))
-        return QIcon(QStringLiteral(":/preview/faces/%1.svg").arg(account.face.mid(8)));
-    return account.face.isEmpty() ? QIcon() : QIcon(account.face);
-}
-
 HostConfig hostConfig(const PreviewConfig& config)
 {
     HostConfig host = config;
@@ -88,6 +81,7 @@ HostSetup PreviewHost::setup() const
         setup.sessions = SessionReader::readDirs(QStringList { QStringLiteral("/usr/share/xsessions") });
     } else {
         uint32_t uid = 1000;
+        QMap<QString, QString> faceFiles;
         for (const ScenarioAccount& account : qAsConst(m_scenario.accounts)) {
             PasswdLine line;
             line.name = account.login;
@@ -96,10 +90,14 @@ HostSetup PreviewHost::setup() const
             line.dir = QStringLiteral("/home/") + account.login;
             line.shell = QStringLiteral("/bin/bash");
             setup.accounts << line;
-            const QIcon face = faceFor(account);
-            if (!face.isNull())
-                setup.faces.insert(account.login, face);
+            if (account.face.startsWith(QLatin1String("builtin:")))
+                setup.faces.insert(
+                    account.login, QIcon(QStringLiteral(":/preview/faces/%1.svg").arg(account.face.mid(8))));
+            else if (!account.face.isEmpty())
+                faceFiles.insert(account.login, account.face);
         }
+        // A scenario's faces are read as a greeter reads the users' own.
+        setup.faces.insert(UserIcon::readFaces(faceFiles));
     }
     setup.autoLoginDelay = m_scenario.autoLoginDelay;
     setup.autoLoginUser = m_scenario.autoLoginUser;

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+#include "vestibule_common_export.h"
+
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+/**
+ * Pictures from files that someone other than the administrator may have written: a user's
+ * own ~/.face.icon, AccountsService's icons, the faces directory. Any user can leave a named
+ * pipe, a link to a device or a picture of a billion pixels there, so a picture is read only
+ * when it is a regular file of bounded size, with its dimensions taken from its header before
+ * anything is decoded, and decoded no larger than it is shown. A theme's pictures are read the
+ * same way with bounds for screen-sized pictures.
+ */
+class VESTIBULE_COMMON_EXPORT UntrustedImage
+{
+public:
+    struct Limits {
+        qint64 maxBytes; ///< the largest file read
+        int maxSide; ///< the widest and tallest picture decoded, in pixels
+        bool stayInDirectory; ///< a link may only lead to a file in the link's own directory
+    };
+    /// A face: 1 MiB (AccountsService's own limit), 4096×4096 pixels, no link out of its directory.
+    static Limits faceLimits();
+    /// A theme's wallpaper or logo: 32 MiB, 8192×8192 pixels, links followed (Debian's own are links).
+    static Limits themeLimits();
+    /// The largest size a face is decoded at: a user picture at twice the density.
+    static QSize faceSize();
+
+    /**
+     * The picture at @p path scaled down, keeping its proportions, so that it just covers
+     * @p shownSize (an invalid size keeps it whole); a null image when it is refused, with the
+     * reason in @p error (naming the file, never quoting it).
+     */
+    static QImage read(const QString& path, const QSize& shownSize, const Limits& limits, QString* error = nullptr);
+    /// The same for bytes already read.
+    static QImage decode(const QByteArray& bytes, const QSize& shownSize, const Limits& limits, QString* error = nullptr);
+
+    /**
+     * Reads every path of @p paths as read() does, several at once and off the calling thread,
+     * and waits at most @p deadlineMs for them all: a file that takes longer (a home directory on
+     * a server that does not answer) is given up, with a null image and a reason. In order.
+     */
+    static QList<QImage> readAll(
+        const QStringList& paths, const QSize& shownSize, const Limits& limits, int deadlineMs, QStringList* errors);
+};
