@@ -39,7 +39,8 @@ public:
      */
     static QImage read(const QString& path, const QSize& shownSize, const Limits& limits, QString* error = nullptr);
     /// The same for bytes already read.
-    static QImage decode(const QByteArray& bytes, const QSize& shownSize, const Limits& limits, QString* error = nullptr);
+    static QImage decode(
+        const QByteArray& bytes, const QSize& shownSize, const Limits& limits, QString* error = nullptr);
 
     /**
      * Reads every path of @p paths as read() does, several at once and off the calling thread,

@@ -84,10 +84,7 @@ private:
         std::size_t size = 0;
     };
 
-    static bool isSecret(const QLineEdit* field)
-    {
-        return field->echoMode() != QLineEdit::Normal;
-    }
+    static bool isSecret(const QLineEdit* field) { return field->echoMode() != QLineEdit::Normal; }
 
     void guard(QLineEdit* field)
     {

@@ -8,8 +8,10 @@
 #include "PrivateXServer.h"
 #include "ProcessMemory.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +19,9 @@
 
 #include <memory>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Daemon = LightDmDaemonDouble;
@@ -58,6 +63,77 @@ QString fileHolding(const QString& dir, const QByteArray& secret)
     return QString();
 }
 
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    static quint32 table[256];
+    if (!table[1]) {
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+    }
+    const QByteArray typed = QByteArray(type) + data;
+    quint32 crc = 0xffffffffu;
+    for (const char byte : typed)
+        crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
+    QByteArray chunk;
+    QDataStream stream(&chunk, QIODevice::WriteOnly);
+    stream << quint32(data.size());
+    chunk += typed;
+    QDataStream tail(&chunk, QIODevice::Append);
+    tail << (crc ^ 0xffffffffu);
+    return chunk;
+}
+
+/// A valid black-and-white PNG of @p side × @p side pixels, small on disk and huge decoded.
+QByteArray hugePng(quint32 side)
+{
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    stream << side << side << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+    const QByteArray rows(int((1 + (side + 7) / 8) * side), '\0');
+    const QByteArray zlib = qCompress(rows, 9).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
+        + pngChunk("IEND", QByteArray());
+}
+
+QByteArray magentaPng()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+/// How many pixels of the X server's root window are magenta.
+int magentaPixels()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    int count = 0;
+    for (int y = 0; image && y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            if ((pixel >> 16 & 0xff) > 220 && (pixel >> 8 & 0xff) < 40 && (pixel & 0xff) > 220)
+                ++count;
+        }
+    }
+    if (image)
+        XDestroyImage(image);
+    XCloseDisplay(display);
+    return count;
+}
+
 } // namespace
 
 class LightDmGreeterTest : public QObject
@@ -68,6 +144,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void conversation_data();
     void conversation();
+    void untrustedFace_data();
+    void untrustedFace();
 
 private:
     bool run(Daemon& daemon, const QString& step);
@@ -357,6 +435,100 @@ void LightDmGreeterTest::conversation()
         const QString leak = fileHolding(home.path(), secret.toUtf8());
         QVERIFY2(leak.isEmpty(), qPrintable(leak));
     }
+}
+
+void LightDmGreeterTest::untrustedFace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << false;
+    QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << false;
+    QTest::newRow("over 1 MiB") << QStringLiteral("large") << false;
+    QTest::newRow("30000x30000 PNG") << QStringLiteral("huge") << false;
+    QTest::newRow("truncated PNG") << QStringLiteral("truncated") << false;
+    QTest::newRow("valid face") << QStringLiteral("valid") << true;
+}
+
+/**
+ * Any user can put anything at ~/.face.icon: the screen comes in time all the same, with the
+ * default face instead of one that cannot be read safely and a line naming the user.
+ */
+void LightDmGreeterTest::untrustedFace()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, shown);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home/kim"));
+    QVERIFY(QDir().mkpath(home));
+    const QString face = home + QStringLiteral("/.face.icon");
+    const QByteArray valid = magentaPng();
+    const auto write = [&face](const QByteArray& bytes) {
+        QFile file(face);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(mkfifo(QFile::encodeName(face).constData(), 0644), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), face));
+    else if (kind == QLatin1String("large"))
+        QVERIFY(write(valid + QByteArray((1 << 20) + 1, '\0')));
+    else if (kind == QLatin1String("huge"))
+        QVERIFY(write(hugePng(30000)));
+    else if (kind == QLatin1String("truncated"))
+        QVERIFY(write(valid.left(valid.size() / 2)));
+    else
+        QVERIFY(write(valid));
+
+    const QString passwd = root.filePath(QStringLiteral("passwd"));
+    const QString group = root.filePath(QStringLiteral("group"));
+    QFile passwdFile(passwd);
+    QVERIFY(passwdFile.open(QIODevice::WriteOnly));
+    // Two accounts: the screen lists them with their faces.
+    passwdFile.write("kim:x:1000:1000:Kim:" + QFile::encodeName(home) + ":/bin/bash\n"
+        + "lea:x:1001:1001:Lea:" + QFile::encodeName(root.filePath(QStringLiteral("home/lea"))) + ":/bin/bash\n");
+    passwdFile.close();
+    QFile groupFile(group);
+    QVERIFY(groupFile.open(QIODevice::WriteOnly));
+    groupFile.write("kim:x:1000:\nlea:x:1001:\n");
+    groupFile.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path());
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NSS_WRAPPER_LIBRARY));
+    environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), passwd);
+    environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), group);
+    environment.insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+
+    Daemon daemon;
+    QVERIFY2(daemon.start(greeterProgram, QStringList(), environment), qPrintable(daemon.lastError()));
+    QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
+    // Before the face was read as untrusted, a pipe kept the screen black for ever and the huge
+    // picture for seconds: now the window comes as soon as with any other face.
+    QVERIFY2(QTest::qWaitFor(
+                 [] {
+                     return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("vestibule-lightdm-greeter") });
+                 },
+                 5000),
+        daemon.output().constData());
+    QTest::qWait(1000);
+    const int magenta = magentaPixels();
+    daemon.stop();
+    const bool reported = daemon.output().contains("the face of kim is not shown");
+    QVERIFY2(reported != shown, daemon.output().constData());
+    if (shown)
+        QVERIFY2(magenta > 500, qPrintable(QString::number(magenta)));
+    else
+        QCOMPARE(magenta, 0);
 }
 
 QTEST_GUILESS_MAIN(LightDmGreeterTest)

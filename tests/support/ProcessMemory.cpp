@@ -95,7 +95,7 @@ QStringList ProcessMemory::findSecret(const QString& secret)
                 const int found = buffer.indexOf(bytes);
                 if (found >= 0 && quint64(found) < chunk) {
                     finds << QStringLiteral("%1 in %2 at 0x%3").arg(name, mapping.name).arg(at + quint64(found), 0, 16);
-                    if (qEnvironmentVariableIsSet("DEBUGSCAN"))
+                    if (qEnvironmentVariableIsSet("VESTIBULE_SCAN_CONTEXT"))
                         finds << QString::fromLatin1(buffer.mid(qMax(0, found - 96), 192).toHex(' '));
                 }
             }

@@ -107,7 +107,8 @@ HostSetup LightDmGreeter::setup()
         QString image = index.data(QLightDM::UsersModel::ImagePathRole).toString();
         if (image.startsWith(QLatin1String("file://")))
             image = QUrl(image).toLocalFile();
-        if (!setup.faces.contains(name) && !image.isEmpty())
+        // A home's .face.icon was read above, refused or not.
+        if (!setup.faces.contains(name) && !image.isEmpty() && !image.endsWith(QLatin1String("/.face.icon")))
             lightDmFaces.insert(name, image);
     }
     setup.faces.insert(UserIcon::readFaces(lightDmFaces));
