@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const UntrustedImage::Limits limits = UntrustedImage::faceLimits();
     const QSize shown = UntrustedImage::faceSize();
-    const QString face
-        = FuzzSupport::writeInput(QStringLiteral("/home/user"), QStringLiteral(".face"), QStringLiteral(".icon"), data, size);
+    const QString face = FuzzSupport::writeInput(
+        QStringLiteral("/home/user"), QStringLiteral(".face"), QStringLiteral(".icon"), data, size);
     QString error;
     const QImage image = UntrustedImage::read(face, shown, limits, &error);
     QFile::remove(face);

@@ -5,6 +5,7 @@
 // test's own, driven with xdotool keys as a user at the keyboard would. Each row is a script
 // of what the user does, what the daemon sends and what it must receive.
 #include "LightDmDaemonDouble.h"
+#include "PrivateSystemBus.h"
 #include "PrivateXServer.h"
 #include "ProcessMemory.h"
 
@@ -151,6 +152,7 @@ private:
     bool run(Daemon& daemon, const QString& step);
 
     std::unique_ptr<PrivateXServer> m_xserver;
+    std::unique_ptr<PrivateSystemBus> m_bus; ///< with a fake logind, for the rows that ask for one
 };
 
 void LightDmGreeterTest::initTestCase()
@@ -174,6 +176,7 @@ void LightDmGreeterTest::cleanupTestCase()
  * "prompt STYLE TEXT[|STYLE TEXT...]" with the styles secret, visible, info and error;
  * "end ok|fail [USER]";
  * "scan SECRET[|SECRET...]": 100 ms later no copy of any of them is left in the greeter's memory;
+ * "logind sleep|activate ID": the fake logind announces sleep or another active session;
  * "locked": the greeter holds memory locked in RAM; "undumpable": its /proc files belong to
  * root while it runs as another user. False, with the reason in the test log, when a step fails.
  */
@@ -204,6 +207,8 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
                 return false;
             }
         }
+    } else if (verb == QLatin1String("logind")) {
+        return m_bus && m_bus->logindSignal(rest.toUtf8());
     } else if (verb == QLatin1String("locked")) {
         const QString locked = ProcessMemory(daemon.processId()).status(QStringLiteral("VmLck"));
         if (locked.section(QLatin1Char(' '), 0, 0).toInt() <= 0) {
@@ -325,6 +330,26 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("expect session plasma"),
                QStringLiteral("scan öld-Sentinel-52|Nëw-Sentinel-63|Wröng-Sentinel-41") }
         << QStringLiteral("Nëw-Sentinel-63");
+    // Sleep and a switch to another terminal empty the field and end the login in progress.
+    QTest::newRow("sleep empties the field")
+        << QStringList { QStringLiteral("--logind") } << hidden
+        << QStringList { QStringLiteral("type kim"), QStringLiteral("key Tab"),
+               QStringLiteral("type Sleepy-Sentinel-81"), QStringLiteral("logind sleep"),
+               QStringLiteral("scan Sleepy-Sentinel-81"), QStringLiteral("key Return"),
+               QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
+               QStringLiteral("expect answer ") }
+        << QString();
+    QTest::newRow("switching away ends the login") << QStringList { QStringLiteral("--logind") } << hidden
+                                                   << logIn(QStringLiteral("Switch-Sentinel-92"))
+            + QStringList { QStringLiteral("expect answer Switch-Sentinel-92"),
+                  QStringLiteral("prompt visible Verification code: "), QStringLiteral("wait 800"),
+                  QStringLiteral("logind activate c9"), QStringLiteral("expect cancel"),
+                  QStringLiteral("scan Switch-Sentinel-92"), QStringLiteral("wait 2600"),
+                  QStringLiteral("type Again-Pass3"), QStringLiteral("key Return"),
+                  QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
+                  QStringLiteral("expect answer Again-Pass3"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma") }
+                                                   << QStringLiteral("Again-Pass3");
     QTest::newRow("one-time code") << QStringList() << hidden
                                    << logIn(QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect answer Secret-Pass1"),
@@ -397,6 +422,14 @@ void LightDmGreeterTest::conversation()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     // No bus of the machine's: the greeter must get by without logind and AccountsService.
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    m_bus.reset();
+    if (arguments.removeAll(QStringLiteral("--logind"))) {
+        m_bus = std::make_unique<PrivateSystemBus>();
+        QVERIFY(m_bus->start());
+        QVERIFY(m_bus->startLogind(QStringLiteral(FAKE_LOGIN1), QStringList()));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
+        environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c1"));
+    }
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
     // AddressSanitizer's allocator takes the place of glibc's: it is to overwrite freed memory too.
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))

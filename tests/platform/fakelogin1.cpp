@@ -11,8 +11,14 @@
 // "silent" (no reply at all) or any other word, sent as the string answer. Methods not
 // named, other objects and other interfaces get the bus' usual "unknown" errors. Prints
 // "ready" once NAME is owned and runs until it is killed or the bus goes away.
+//
+// Lines on its standard input send logind's signals: "sleep" (PrepareForSleep true) and
+// "activate ID" (seat0's ActiveSession changes to session ID); each is answered by "sent".
 
 #include <dbus/dbus.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -64,6 +70,46 @@ void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::s
     sendAndUnref(connection, reply);
 }
 
+/// Sends the signal a line of standard input asks for.
+void emitSignal(DBusConnection* connection, const std::string& line)
+{
+    DBusMessage* signal = nullptr;
+    if (line == "sleep") {
+        signal = dbus_message_new_signal(managerPath, managerInterface, "PrepareForSleep");
+        const dbus_bool_t sleeping = TRUE;
+        dbus_message_append_args(signal, DBUS_TYPE_BOOLEAN, &sleeping, DBUS_TYPE_INVALID);
+    } else if (line.rfind("activate ", 0) == 0) {
+        const std::string id = line.substr(9);
+        const std::string sessionPath = std::string(managerPath) + "/session/" + id;
+        signal = dbus_message_new_signal(
+            "/org/freedesktop/login1/seat/seat0", "org.freedesktop.DBus.Properties", "PropertiesChanged");
+        DBusMessageIter args, changed, entry, variant, session, invalidated;
+        const char* interface = "org.freedesktop.login1.Seat";
+        const char* key = "ActiveSession";
+        const char* idText = id.c_str();
+        const char* pathText = sessionPath.c_str();
+        dbus_message_iter_init_append(signal, &args);
+        dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &interface);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &changed);
+        dbus_message_iter_open_container(&changed, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+        dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+        dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "(so)", &variant);
+        dbus_message_iter_open_container(&variant, DBUS_TYPE_STRUCT, nullptr, &session);
+        dbus_message_iter_append_basic(&session, DBUS_TYPE_STRING, &idText);
+        dbus_message_iter_append_basic(&session, DBUS_TYPE_OBJECT_PATH, &pathText);
+        dbus_message_iter_close_container(&variant, &session);
+        dbus_message_iter_close_container(&entry, &variant);
+        dbus_message_iter_close_container(&changed, &entry);
+        dbus_message_iter_close_container(&args, &changed);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &invalidated);
+        dbus_message_iter_close_container(&args, &invalidated);
+    }
+    sendAndUnref(connection, signal);
+    dbus_connection_flush(connection);
+    std::printf("%s\n", signal ? "sent" : "unknown");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,11 +144,31 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
 
-    while (dbus_connection_read_write(connection, -1)) {
+    int busFd = -1;
+    dbus_connection_get_unix_fd(connection, &busFd);
+    std::string pending;
+    bool input = true;
+    while (dbus_connection_read_write(connection, 0)) {
         while (DBusMessage* message = dbus_connection_pop_message(connection)) {
             if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL)
                 answer(connection, message, answers);
             dbus_message_unref(message);
+        }
+        pollfd fds[2] = { { busFd, POLLIN, 0 }, { STDIN_FILENO, short(input ? POLLIN : 0), 0 } };
+        if (poll(fds, 2, -1) < 0)
+            break;
+        if (!(fds[1].revents & (POLLIN | POLLHUP)))
+            continue;
+        char buffer[256];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got <= 0) {
+            input = false;
+            continue;
+        }
+        pending.append(buffer, size_t(got));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            emitSignal(connection, pending.substr(0, end));
+            pending.erase(0, end + 1);
         }
     }
     dbus_connection_close(connection);

@@ -67,6 +67,17 @@ QByteArray ChildProcess::start(const QString& program, const QStringList& argume
     return m_process.readLine().trimmed();
 }
 
+QByteArray ChildProcess::ask(const QByteArray& line)
+{
+    m_process.write(line + '\n');
+    const QDeadlineTimer deadline(10000);
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            return {};
+    }
+    return m_process.readLine().trimmed();
+}
+
 PrivateSystemBus::PrivateSystemBus()
 {
     static const bool prepared = [] {
@@ -118,6 +129,16 @@ bool PrivateSystemBus::start()
         return false;
     }
     return true;
+}
+
+QString PrivateSystemBus::address()
+{
+    return busAddress();
+}
+
+bool PrivateSystemBus::logindSignal(const QByteArray& command)
+{
+    return m_logind && m_logind->ask(command) == "sent";
 }
 
 bool PrivateSystemBus::startLogind(const QString& fakeLogind, const QStringList& replies)

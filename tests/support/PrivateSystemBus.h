@@ -26,6 +26,8 @@ public:
 
     /// Starts @p program and returns the first line it prints once ready; empty if it printed none within 10 s.
     QByteArray start(const QString& program, const QStringList& arguments);
+    /// Writes @p line to its standard input and returns the next line it prints (within 10 s).
+    QByteArray ask(const QByteArray& line);
 
 private:
     TiedProcess m_process;
@@ -55,6 +57,10 @@ public:
      * and CanHibernate with @p replies in that order; a null reply leaves the method out.
      */
     bool startLogind(const QString& fakeLogind, const QStringList& replies);
+    /// Has the fake logind send a signal ("sleep", "activate ID"); true once it is sent.
+    bool logindSignal(const QByteArray& command);
+    /// The address clients of this bus connect to.
+    static QString address();
 
 private:
     std::unique_ptr<ChildProcess> m_logind;

@@ -119,6 +119,15 @@ void LightDmBackend::stop()
     disconnect(m_greeter, nullptr, this, nullptr);
 }
 
+void LightDmBackend::cancelLogin()
+{
+    if (m_stopped || !inConversation())
+        return;
+    if (m_greeter->inAuthentication())
+        m_greeter->cancelAuthentication();
+    fail();
+}
+
 void LightDmBackend::connectAuthentication(LocalAuthManager* auth)
 {
     m_auth = auth;

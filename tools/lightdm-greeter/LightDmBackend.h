@@ -43,6 +43,8 @@ public:
     ~LightDmBackend() override;
 
     void stop() override;
+    /// Ends the login in progress as a failure, so that the theme unlocks its controls; none: nothing.
+    void cancelLogin();
 
 protected:
     /// The first key or button press stops LightDM's own auto-login timer.

@@ -33,6 +33,14 @@ LightDmGreeter::LightDmGreeter(const GreeterOptions& options, QObject* parent)
     , m_options(options)
     , m_host(hostConfig(options))
 {
+    connect(&m_logind, &LogindWatcher::screenLeft, this, &LightDmGreeter::leaveScreen);
+}
+
+void LightDmGreeter::leaveScreen()
+{
+    if (auto* backend = qobject_cast<LightDmBackend*>(m_host.backend()))
+        backend->cancelLogin();
+    m_host.forgetSecrets();
 }
 
 LightDmGreeter::~LightDmGreeter() = default;

@@ -4,6 +4,7 @@
 
 #include "GreeterHost.h"
 #include "GreeterOptions.h"
+#include "LogindWatcher.h"
 
 #include <QLightDM/Greeter>
 #include <QLightDM/Power>
@@ -28,6 +29,8 @@ public:
 
 private:
     HostSetup setup();
+    /// The screen no longer faces its user: the login in progress ends and every secret goes.
+    void leaveScreen();
     static HostConfig hostConfig(const GreeterOptions& options);
 
     GreeterOptions m_options;
@@ -36,4 +39,5 @@ private:
     QLightDM::PowerInterface m_power;
     bool m_connected = false;
     GreeterHost m_host;
+    LogindWatcher m_logind;
 };
