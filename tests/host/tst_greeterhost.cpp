@@ -6,13 +6,19 @@
 #include "GreeterManagers.h"
 #include "HostBackend.h"
 #include "LocalAuthManager.h"
+#include "ScreenReaderLauncher.h"
 #include "StderrCapture.h"
+#include "VirtualKeyboardManager.h"
 
+#include <QAction>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +56,14 @@ QLineEdit* field(QWidget* window, const QString& name)
     return nullptr;
 }
 
+SessionDescription makeSessionDescription(const QString& type)
+{
+    SessionDescription session;
+    session.type = type;
+    session.names.insert(QString(), type);
+    return session;
+}
+
 /// Answers the next input dialog that opens with @p text.
 void answerNextDialog(const QString& text)
 {
@@ -61,6 +75,40 @@ void answerNextDialog(const QString& text)
     });
 }
 
+/**
+ * Every action and shortcut a screen holds, as "text|keys"; a session entry as "session:TYPE",
+ * one that opens a menu as "menu" (the menu's own entries are listed too), the clear button of
+ * a field as "field button".
+ */
+QStringList actionsOf(QWidget* window)
+{
+    QSet<QAction*> actions;
+    for (QAction* action : window->findChildren<QAction*>())
+        actions.insert(action);
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        for (QAction* action : widget->actions())
+            actions.insert(action);
+    }
+    QStringList found;
+    for (QAction* action : qAsConst(actions)) {
+        if (action->isSeparator())
+            continue;
+        if (action->menu())
+            found << QStringLiteral("menu");
+        else if (qobject_cast<QLineEdit*>(action->parent()))
+            found << QStringLiteral("field button");
+        else if (action->isCheckable() && !action->data().toString().isEmpty())
+            found << QStringLiteral("session:") + action->data().toString();
+        else
+            found << action->text().remove(QLatin1Char('&')) + QLatin1Char('|') + action->shortcut().toString();
+    }
+    for (QShortcut* shortcut : window->findChildren<QShortcut*>())
+        found << QStringLiteral("shortcut|") + shortcut->key().toString();
+    found.sort();
+    found.removeDuplicates();
+    return found;
+}
+
 } // namespace
 
 class GreeterHostTest : public QObject
@@ -69,6 +117,9 @@ class GreeterHostTest : public QObject
 private Q_SLOTS:
     void withoutFallbackTheFailureIsThrown();
     void builtInFormLogsIn();
+    void noWayOut_data();
+    void noWayOut();
+    void helpersMayCrash();
 };
 
 void GreeterHostTest::withoutFallbackTheFailureIsThrown()
@@ -125,6 +176,99 @@ void GreeterHostTest::builtInFormLogsIn()
             || (label->accessibleName() == QLatin1String("Message")
                 && label->text().startsWith(QLatin1String("Login failed")));
     QVERIFY(told);
+}
+
+void GreeterHostTest::noWayOut_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("standard theme") << QStringLiteral(STANDARD_THEME_PLUGIN) << QStringLiteral(MODERN_THEME_DIR);
+    QTest::newRow("generic theme") << QStringLiteral(GENERIC_THEME_PLUGIN) << QStringLiteral(MODERN_GENERIC_THEME_DIR);
+    QTest::newRow("built-in form") << QString() << QString();
+}
+
+/**
+ * A greeter is a locked door: whatever a key or a menu does on its screens, it asks the host
+ * for a login, a power action or a page, and starts nothing but the on-screen keyboard and
+ * the screen reader. A new action or shortcut has to be added here, after thought.
+ */
+void GreeterHostTest::noWayOut()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, theme);
+    // What each one does, and none of them starts a program.
+    static const QStringList known {
+        QStringLiteral("Reboot|Alt+R"), // ShutdownManager::doShutdown
+        QStringLiteral("Shutdown|Alt+S"),
+        QStringLiteral("Suspend|Alt+D"),
+        QStringLiteral("Hibernation|Alt+H"),
+        QStringLiteral("Console login|Alt+N"), // ConsoleAuthManager: the host's console login
+        QStringLiteral("Remote login|Alt+T"), // ConnectionManager: the host's XDMCP chooser
+        QStringLiteral("Enter username|Alt+U"), // a page of the login widget, and back
+        QStringLiteral("Choose user|Alt+U"),
+        QStringLiteral("Switch session|Alt+I"), // ConnectionManager: logind switches the VT
+        QStringLiteral("shortcut|Esc"), // back to the user list
+        QStringLiteral("shortcut|"), // the unbound toggle of the two login pages
+        QStringLiteral("menu"), // opens a menu of these
+        QStringLiteral("field button"), // empties the user filter
+        QStringLiteral("session:plasma"), // the session to start after the login
+        QStringLiteral("session:xfce"),
+    };
+    HostConfig config = unusableThemes(true);
+    HostSetup setup;
+    setup.sessions
+        = { makeSessionDescription(QStringLiteral("plasma")), makeSessionDescription(QStringLiteral("xfce")) };
+    if (!plugin.isEmpty()) {
+        config.plugin = plugin;
+        config.themeDir = theme;
+    }
+    GreeterHost host(config);
+    host.start(setup, silent());
+    QVERIFY(host.window()->isVisible());
+    QCOMPARE(host.widget() != nullptr, !plugin.isEmpty());
+    for (const QString& action : actionsOf(host.window()))
+        QVERIFY2(known.contains(action), qPrintable(action));
+}
+
+/// The on-screen keyboard and the screen reader may crash: the screen goes on and can start them again.
+void GreeterHostTest::helpersMayCrash()
+{
+    QTemporaryDir dir;
+    const QString crashing = dir.filePath(QStringLiteral("crashing"));
+    QFile script(crashing);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+    ScreenReaderLauncher reader(nullptr, crashing);
+    QVERIFY(reader.start());
+    QTRY_VERIFY(!reader.isRunning());
+    QVERIFY(reader.start());
+    QTRY_VERIFY(!reader.isRunning());
+
+    HostConfig config = unusableThemes(false);
+    config.plugin = QStringLiteral(STANDARD_THEME_PLUGIN);
+    config.themeDir = QStringLiteral(MODERN_THEME_DIR);
+    HostSetup setup;
+    setup.virtualKeyboard = crashing;
+    GreeterHost host(config);
+    host.start(setup, silent());
+    // The theme tells of the crash in a message box; the user closes it.
+    QSignalSpy messages(&host, &GreeterHost::themeMessage);
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start(50);
+    auto* keyboard = dynamic_cast<VirtualKeyboardManager*>(host.managers()->get(VirtualKeyboardManager::ID));
+    keyboard->open();
+    QTRY_COMPARE(messages.count(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(host.window()->isVisible());
+    keyboard->open();
+    QTRY_COMPARE(messages.count(), 2);
 }
 
 QTEST_MAIN(GreeterHostTest)

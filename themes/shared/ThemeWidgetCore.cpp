@@ -230,7 +230,8 @@ QPixmap ThemeWidgetCore::readPicture(const QString& path, const QSize& shownSize
 {
     QString error;
     const QImage image = UntrustedImage::read(path, shownSize, UntrustedImage::themeLimits(), &error);
-    if (image.isNull())
+    // A picture the theme names but does not ship is nothing new; one refused is worth a line.
+    if (image.isNull() && QFileInfo::exists(path))
         std::fprintf(stderr, "nimb-qdm: a picture of the theme is not shown: %s\n", qUtf8Printable(error));
     return QPixmap::fromImage(image);
 }
