@@ -7,11 +7,15 @@
 // FirstFrameWatcher); their runs alternate, so that a load that comes and goes on the machine
 // weighs on both alike.
 //
-//   bench_startup [--runs N] [--timeout S] [--settle MS] [--no-warm-up] [program [arguments...]]
+//   bench_startup [--runs N] [--timeout S] [--settle MS] [--no-warm-up] [--greeter-malloc]
+//                 [program [arguments...]]
 //
 // Without a program it measures this build tree's vestibule-preview --fullscreen when that has
 // been built. The page cache is warm for every counted run ("cold" is a new process, not a
-// cold disk): the first run of each program only fills it.
+// cold disk): the first run of each program only fills it. With --greeter-malloc the program
+// runs a second time in each round with the malloc settings the LightDM greeter gives itself
+// (freed memory overwritten, no per-thread cache), so that their cost shows side by side.
+#include "ProcessGuard.h"
 #include "startup/FirstFrameWatcher.h"
 #include "startup/StartedProgram.h"
 
@@ -109,7 +113,9 @@ int main(int argc, char** argv)
         QStringLiteral("ms"), QStringLiteral("300"));
     const QCommandLineOption noWarmUpOption(QStringLiteral("no-warm-up"),
         QStringLiteral("Count the first run of each program too (by default it only fills the page cache)."));
-    parser.addOptions({ runsOption, timeoutOption, settleOption, noWarmUpOption });
+    const QCommandLineOption greeterMallocOption(QStringLiteral("greeter-malloc"),
+        QStringLiteral("Also run the program with the LightDM greeter's malloc settings."));
+    parser.addOptions({ runsOption, timeoutOption, settleOption, noWarmUpOption, greeterMallocOption });
     parser.addPositionalArgument(QStringLiteral("program"),
         QStringLiteral("The program to measure and its arguments; by default this build's "
                        "vestibule-preview --fullscreen when it has been built."),
@@ -133,6 +139,12 @@ int main(int argc, char** argv)
         const QString label = QFileInfo(path).fileName();
         command.first() = path;
         programs.push_back({ label, command, {}, 0 });
+        if (parser.isSet(greeterMallocOption))
+            programs.push_back({ label + QStringLiteral(" +malloc"),
+                QStringList { QStringLiteral("/usr/bin/env"),
+                    QStringLiteral("GLIBC_TUNABLES=") + QLatin1String(ProcessGuard::scrubbingTunables) }
+                    + command,
+                {}, 0 });
     }
 
     QString error;
@@ -184,12 +196,14 @@ int main(int argc, char** argv)
             frame.median, frame.min, frame.max, mapped.median, rss.median, rss.min, rss.max, window.width(),
             window.height(), window == screen ? "" : " (not the screen's size)", program.failed);
     }
-    if (programs.size() == 2 && allMeasured) {
-        std::printf("\n%s against the bare program, medians:\n", qPrintable(programs[1].label));
-        printRatio("first frame", spread(programs[1].runs, &StartupRun::firstFrameMs).median,
+    for (size_t i = 1; i < programs.size() && allMeasured; ++i) {
+        std::printf("\n%s against the bare program, medians:\n", qPrintable(programs[i].label));
+        printRatio("first frame", spread(programs[i].runs, &StartupRun::firstFrameMs).median,
             spread(programs[0].runs, &StartupRun::firstFrameMs).median);
-        printRatio("peak RSS", spread(programs[1].runs, &StartupRun::peakRssMiB).median,
+        printRatio("peak RSS", spread(programs[i].runs, &StartupRun::peakRssMiB).median,
             spread(programs[0].runs, &StartupRun::peakRssMiB).median);
+    }
+    if (programs.size() >= 2 && allMeasured) {
         for (const Program& program : programs)
             if (program.runs.back().window != screen)
                 std::printf("  (%s painted its first frame at %dx%d, not over the whole screen: the goals are not "

@@ -350,6 +350,19 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("expect answer Again-Pass3"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma") }
                                                    << QStringLiteral("Again-Pass3");
+    // PAM ends the login after the change: the dialog goes with it, and the screen takes keys again.
+    QTest::newRow("expired password, change refused, then again") << QStringList() << hidden
+                                                                  << logIn(QStringLiteral("Old-Pass1"))
+            + QStringList { QStringLiteral("expect answer Old-Pass1"),
+                  QStringLiteral("prompt info You are required to change your password immediately|secret New "
+                                 "password: "),
+                  QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
+                  QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"),
+                  QStringLiteral("key Return"), QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end fail"),
+                  QStringLiteral("wait 2600"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+                  QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
+                  QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma") } << QStringLiteral("Secret-Pass1");
     QTest::newRow("one-time code") << QStringList() << hidden
                                    << logIn(QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect answer Secret-Pass1"),

@@ -429,6 +429,9 @@ NewPasswordDialog* ThemeWidgetCore::openPasswordDialog(bool withAuth)
     connect(dialog, &QDialog::rejected, localAuthManager, &LocalAuthManager::newPasswordInsertionRejected);
     connect(localAuthManager, &LocalAuthManager::successLogin, dialog, &NewPasswordDialog::acceptDialog);
     connect(localAuthManager, &LocalAuthManager::pamErrorReceived, dialog, &NewPasswordDialog::showErrorMessage);
+    // A login that ends in failure takes its dialog along: left open and disabled, it would
+    // keep the keyboard from the screen for good.
+    connect(localAuthManager, &LocalAuthManager::loginFailed, dialog, &QDialog::reject);
     connect(dialog, &QDialog::rejected, dialog, &QObject::deleteLater);
     dialog->show();
     dialog->activateWindow();

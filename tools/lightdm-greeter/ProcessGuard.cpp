@@ -11,15 +11,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Freed chunks are filled with 0xA5 (allocated ones with its complement). Without the
-// per-thread cache every free reaches the code that fills.
-constexpr char tunables[] = "glibc.malloc.perturb=165:glibc.malloc.tcache_count=0";
-
-} // namespace
-
 bool ProcessGuard::debugRequested(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -38,6 +29,9 @@ void ProcessGuard::forbidDumps()
 
 void ProcessGuard::scrubFreedMemory(char** argv)
 {
+    // Freed chunks are filled (allocated ones with the complement); without the per-thread
+    // cache every free reaches the code that fills.
+    const char* tunables = scrubbingTunables;
     const char* current = std::getenv("GLIBC_TUNABLES");
     if (current && std::strstr(current, tunables))
         return;

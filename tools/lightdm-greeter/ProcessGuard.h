@@ -10,6 +10,9 @@
 namespace ProcessGuard
 {
 
+/// glibc's malloc settings the greeter runs with: freed chunks filled with 0xA5, no per-thread cache.
+inline constexpr char scrubbingTunables[] = "glibc.malloc.perturb=165:glibc.malloc.tcache_count=0";
+
 /// Whether @p argv asks for a debuggable greeter ("--debug"), before any option is parsed.
 bool debugRequested(int argc, char** argv);
 
