@@ -15,10 +15,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,8 +50,9 @@ Figures figuresOf(qint64 pid)
                 figures.rssMiB = line.mid(6).simplified().split(' ').value(0).toDouble() / 1024;
         }
     }
-    figures.descriptors
-        = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+    figures.descriptors = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                              .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                              .size();
     return figures;
 }
 
@@ -101,7 +102,8 @@ bool failedLogin(Daemon& daemon, int round)
 {
     if (!submit(daemon, QStringLiteral("Wrong-Pass-%1").arg(round)))
         return false;
-    daemon.prompt(daemon.latestSequence(), daemon.latestUser(), { { Daemon::SecretPrompt, QStringLiteral("Password: ") } });
+    daemon.prompt(
+        daemon.latestSequence(), daemon.latestUser(), { { Daemon::SecretPrompt, QStringLiteral("Password: ") } });
     if (!expect(daemon, Daemon::ContinueAuthentication))
         return false;
     daemon.endAuthentication(daemon.latestSequence(), daemon.latestUser(), Daemon::AuthenticationFailed);
@@ -114,7 +116,8 @@ bool expiredChange(Daemon& daemon, int round)
 {
     if (!submit(daemon, QStringLiteral("Old-Pass-%1").arg(round)))
         return false;
-    daemon.prompt(daemon.latestSequence(), daemon.latestUser(), { { Daemon::SecretPrompt, QStringLiteral("Password: ") } });
+    daemon.prompt(
+        daemon.latestSequence(), daemon.latestUser(), { { Daemon::SecretPrompt, QStringLiteral("Password: ") } });
     if (!expect(daemon, Daemon::ContinueAuthentication))
         return false;
     daemon.prompt(daemon.latestSequence(), daemon.latestUser(),
@@ -154,11 +157,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "soak_lightdm: no X server or temporary directory of its own\n");
         return 1;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    QProcessEnvironment environment = Daemon::greeterEnvironment(home.path());
     environment.insert(QStringLiteral("VESTIBULE_SYSTEM_ROOT"), QStringLiteral(SYSTEM_ROOT));
 
     Daemon daemon;
@@ -201,14 +200,14 @@ int main(int argc, char** argv)
     std::printf("\n%d failed logins and %d password changes in %.0f s; the greeter runs on.\n", failures, changed,
         clock.elapsed() / 1000.0);
     std::printf("%-34s %10s %10s %10s %10s\n", "", "round 1", "round 50", "last", "peak");
-    std::printf("%-34s %10.1f %10.1f %10.1f %10.1f\n", "RSS MiB", first.rssMiB, afterWarmUp.rssMiB, last.rssMiB,
-        peak.rssMiB);
+    std::printf(
+        "%-34s %10.1f %10.1f %10.1f %10.1f\n", "RSS MiB", first.rssMiB, afterWarmUp.rssMiB, last.rssMiB, peak.rssMiB);
     std::printf("%-34s %10d %10d %10d %10d\n", "open descriptors", first.descriptors, afterWarmUp.descriptors,
         last.descriptors, peak.descriptors);
     const double growth = last.rssMiB - afterWarmUp.rssMiB;
     std::printf("RSS growth after round 50: %.2f MiB (goal under 2 MiB: %s)\n", growth, growth < 2 ? "met" : "MISSED");
-    std::printf("descriptors after round 50: %d -> %d (goal constant: %s)\n", afterWarmUp.descriptors,
-        last.descriptors, afterWarmUp.descriptors == last.descriptors ? "met" : "MISSED");
+    std::printf("descriptors after round 50: %d -> %d (goal constant: %s)\n", afterWarmUp.descriptors, last.descriptors,
+        afterWarmUp.descriptors == last.descriptors ? "met" : "MISSED");
     daemon.stop();
     return 0;
 }

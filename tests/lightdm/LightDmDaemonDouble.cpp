@@ -76,6 +76,20 @@ LightDmDaemonDouble::LightDmDaemonDouble(QObject* parent)
     });
 }
 
+QProcessEnvironment LightDmDaemonDouble::greeterEnvironment(const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS"))
+                + QStringLiteral(":max_free_fill_size=1073741824:verify_asan_link_order=0"));
+    return environment;
+}
+
 LightDmDaemonDouble::~LightDmDaemonDouble()
 {
     stop();

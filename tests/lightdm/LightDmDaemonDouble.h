@@ -71,6 +71,14 @@ public:
     /// Ends a greeter that still runs, as stop() does.
     ~LightDmDaemonDouble() override;
 
+    /**
+     * The environment a greeter under test runs in: this process's, with @p home as its home and
+     * runtime directory, and no bus of the machine's (it must get by without logind and
+     * AccountsService). AddressSanitizer, when it runs, overwrites freed memory as glibc's
+     * malloc does in the greeter.
+     */
+    static QProcessEnvironment greeterEnvironment(const QString& home);
+
     /// Hints sent with CONNECTED, in this order (for example "default-session", "hide-users").
     void setHints(const QList<QPair<QString, QString>>& hints);
 

@@ -270,6 +270,15 @@ void LightDmGreeterTest::conversation_data()
             QStringLiteral("prompt secret Password: ") };
     };
     const QString longPassword(1100, QLatin1Char('x'));
+    // PAM announces the change and asks for a new password, typed twice in the dialog.
+    const auto change = [](const QString& fresh) {
+        return QStringList { QStringLiteral(
+                                 "prompt info You are required to change your password immediately|secret New "
+                                 "password: "),
+            QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
+            QStringLiteral("type ") + fresh, QStringLiteral("key Tab"), QStringLiteral("type ") + fresh,
+            QStringLiteral("key Return"), QStringLiteral("expect answer ") + fresh };
+    };
 
     // A theme that cannot be shown gives way to the default theme.
     QTest::newRow("login, theme falls back")
@@ -299,14 +308,10 @@ void LightDmGreeterTest::conversation_data()
                                                  << QStringLiteral("Secret-Pass1");
     QTest::newRow("expired password") << QStringList() << hidden
                                       << logIn(QStringLiteral("Old-Pass1"))
-            + QStringList { QStringLiteral("expect answer Old-Pass1"),
-                  QStringLiteral("prompt info You are required to change your password immediately|secret New "
-                                 "password: "),
-                  QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
-                  QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"),
-                  QStringLiteral("key Return"), QStringLiteral("expect answer Fresh-Pass2"),
-                  QStringLiteral("prompt secret Retype new password: "), QStringLiteral("expect answer Fresh-Pass2"),
-                  QStringLiteral("end ok"), QStringLiteral("expect session plasma") }
+            + QStringList { QStringLiteral("expect answer Old-Pass1") } + change(QStringLiteral("Fresh-Pass2"))
+            + QStringList { QStringLiteral("prompt secret Retype new password: "),
+                  QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma") }
                                       << QStringLiteral("Fresh-Pass2");
     // As LightDM runs it: another user, who may not read its memory; after a failure, a
     // password change and a success nothing is left of any password, in any encoding.
@@ -319,16 +324,12 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("scan Wröng-Sentinel-41"), QStringLiteral("wait 2600"),
                QStringLiteral("type öld-Sentinel-52"), QStringLiteral("key Return"),
                QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-               QStringLiteral("expect answer öld-Sentinel-52"),
-               QStringLiteral("prompt info You are required to change your password immediately|secret New "
-                              "password: "),
-               QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
-               QStringLiteral("type Nëw-Sentinel-63"), QStringLiteral("key Tab"),
-               QStringLiteral("type Nëw-Sentinel-63"), QStringLiteral("key Return"),
-               QStringLiteral("expect answer Nëw-Sentinel-63"), QStringLiteral("prompt secret Retype new password: "),
-               QStringLiteral("expect answer Nëw-Sentinel-63"), QStringLiteral("end ok"),
-               QStringLiteral("expect session plasma"),
-               QStringLiteral("scan öld-Sentinel-52|Nëw-Sentinel-63|Wröng-Sentinel-41") }
+               QStringLiteral("expect answer öld-Sentinel-52") }
+            + change(QStringLiteral("Nëw-Sentinel-63"))
+            + QStringList { QStringLiteral("prompt secret Retype new password: "),
+                  QStringLiteral("expect answer Nëw-Sentinel-63"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma"),
+                  QStringLiteral("scan öld-Sentinel-52|Nëw-Sentinel-63|Wröng-Sentinel-41") }
         << QStringLiteral("Nëw-Sentinel-63");
     // Sleep and a switch to another terminal empty the field and end the login in progress.
     QTest::newRow("sleep empties the field")
@@ -353,13 +354,9 @@ void LightDmGreeterTest::conversation_data()
     // PAM ends the login after the change: the dialog goes with it, and the screen takes keys again.
     QTest::newRow("expired password, change refused, then again") << QStringList() << hidden
                                                                   << logIn(QStringLiteral("Old-Pass1"))
-            + QStringList { QStringLiteral("expect answer Old-Pass1"),
-                  QStringLiteral("prompt info You are required to change your password immediately|secret New "
-                                 "password: "),
-                  QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
-                  QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"),
-                  QStringLiteral("key Return"), QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end fail"),
-                  QStringLiteral("wait 2600"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+            + QStringList { QStringLiteral("expect answer Old-Pass1") } + change(QStringLiteral("Fresh-Pass2"))
+            + QStringList { QStringLiteral("end fail"), QStringLiteral("wait 2600"),
+                  QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
                   QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
                   QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma") } << QStringLiteral("Secret-Pass1");
@@ -430,11 +427,7 @@ void LightDmGreeterTest::conversation()
             + arguments;
         program = QStringLiteral("setpriv");
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    // No bus of the machine's: the greeter must get by without logind and AccountsService.
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    QProcessEnvironment environment = Daemon::greeterEnvironment(home.path());
     m_bus.reset();
     if (arguments.removeAll(QStringLiteral("--logind"))) {
         m_bus = std::make_unique<PrivateSystemBus>();
@@ -443,11 +436,6 @@ void LightDmGreeterTest::conversation()
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
         environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c1"));
     }
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-    // AddressSanitizer's allocator takes the place of glibc's: it is to overwrite freed memory too.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":max_free_fill_size=1073741824"));
     QList<QPair<QString, QString>> hintPairs;
     for (const QString& hint : qAsConst(hints))
         hintPairs << qMakePair(hint.section(QLatin1Char('='), 0, 0), hint.section(QLatin1Char('='), 1));
@@ -541,18 +529,11 @@ void LightDmGreeterTest::untrustedFace()
     groupFile.write("kim:x:1000:\nlea:x:1001:\n");
     groupFile.close();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path());
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+    QProcessEnvironment environment = Daemon::greeterEnvironment(root.path());
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NSS_WRAPPER_LIBRARY));
     environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), passwd);
     environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), group);
     environment.insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
 
     Daemon daemon;
     QVERIFY2(daemon.start(greeterProgram, QStringList(), environment), qPrintable(daemon.lastError()));
