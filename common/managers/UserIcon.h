@@ -31,8 +31,9 @@ public:
 
     /**
      * The faces at the paths of @p pathsByLogin, read as untrusted files (see UntrustedImage),
-     * several at once and off the calling thread, within @p deadlineMs for them all. A face
-     * that is refused or late is left out, with one line on standard error naming its user.
+     * several at once and off the calling thread; when none has come for @p deadlineMs, the rest
+     * are given up. A face that is refused or late is left out, with one line on standard error
+     * naming its user.
      */
     static QMap<QString, QIcon> readFaces(const QMap<QString, QString>& pathsByLogin, int deadlineMs = 2000);
 };

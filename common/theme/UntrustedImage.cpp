@@ -167,16 +167,22 @@ QList<QImage> UntrustedImage::readAll(
             batch->images[i] = image;
             batch->errors[i] = error;
             batch->done[i] = true;
-            if (--batch->remaining == 0)
-                batch->finished.notify_all();
+            --batch->remaining;
+            batch->finished.notify_all();
         }
     };
     const int workers = std::min<int>(paths.size(), std::max(2u, std::thread::hardware_concurrency()));
     for (int i = 0; i < workers; ++i)
         std::thread(work).detach();
 
+    // Many quick files take as long as they take; a file system that stops answering is given
+    // up once nothing has come for the deadline.
     std::unique_lock<std::mutex> lock(batch->mutex);
-    batch->finished.wait_for(lock, std::chrono::milliseconds(deadlineMs), [&batch] { return batch->remaining == 0; });
+    for (int left = batch->remaining; left > 0; left = batch->remaining) {
+        const auto progress = [&batch, left] { return batch->remaining < left; };
+        if (!batch->finished.wait_for(lock, std::chrono::milliseconds(deadlineMs), progress))
+            break;
+    }
     for (int i = 0; i < paths.size(); ++i) {
         if (!batch->done.at(i))
             batch->errors[i] = tr("%1 was not read in time").arg(paths.at(i));

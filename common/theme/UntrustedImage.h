@@ -44,8 +44,9 @@ public:
 
     /**
      * Reads every path of @p paths as read() does, several at once and off the calling thread,
-     * and waits at most @p deadlineMs for them all: a file that takes longer (a home directory on
-     * a server that does not answer) is given up, with a null image and a reason. In order.
+     * and waits for them while one comes at least every @p deadlineMs: files still out when
+     * none has come for that long (a home directory on a server that does not answer) are
+     * given up, with a null image and a reason. In order.
      */
     static QList<QImage> readAll(
         const QStringList& paths, const QSize& shownSize, const Limits& limits, int deadlineMs, QStringList* errors);
