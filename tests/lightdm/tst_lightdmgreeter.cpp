@@ -422,9 +422,13 @@ void LightDmGreeterTest::conversation()
             QSKIP("running the greeter as another user needs root");
         // An unprivileged user, as LightDM's greeter user is; its home is the only place it writes.
         QVERIFY(QProcess::execute(QStringLiteral("chown"), { QStringLiteral("65534:65534"), home.path() }) == 0);
-        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-            QStringLiteral("--clear-groups"), QStringLiteral("--"), program }
-            + arguments;
+        const QStringList asNobody { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--") };
+        QVERIFY2(QProcess::execute(QStringLiteral("setpriv"),
+                     asNobody + QStringList { QStringLiteral("test"), QStringLiteral("-x"), program })
+                == 0,
+            "the greeter must be where every user may reach it, as LightDM's greeter user must");
+        arguments = asNobody + QStringList { program } + arguments;
         program = QStringLiteral("setpriv");
     }
     QProcessEnvironment environment = Daemon::greeterEnvironment(home.path());
