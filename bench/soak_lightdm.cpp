@@ -8,7 +8,10 @@
 // descriptors constant). It takes long (each failure has the theme's 2 s pause), so it is
 // not part of the test suite.
 //
-//   soak_lightdm [failures [changes]]        1000 and 100 by default
+//   soak_lightdm [failures [changes [program]]]     1000, 100 and this build's greeter by default
+//
+// Another program (a script that runs the greeter under a heap profiler) shows where memory goes;
+// the figures are then that program's.
 #include "LightDmDaemonDouble.h"
 #include "PrivateXServer.h"
 
@@ -150,6 +153,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
     const int failures = arguments.value(1, QStringLiteral("1000")).toInt();
     const int changes = arguments.value(2, QStringLiteral("100")).toInt();
+    const QString program = arguments.value(3, QStringLiteral(GREETER_PROGRAM));
 
     PrivateXServer xserver;
     QTemporaryDir home;
@@ -162,7 +166,7 @@ int main(int argc, char** argv)
 
     Daemon daemon;
     daemon.setHints({ { QStringLiteral("hide-users"), QStringLiteral("true") } });
-    if (!daemon.start(QStringLiteral(GREETER_PROGRAM), QStringList(), environment) || !expect(daemon, Daemon::Connect))
+    if (!daemon.start(program, QStringList(), environment) || !expect(daemon, Daemon::Connect))
         return 1;
     wait(3000);
     type(QStringLiteral("kim"));

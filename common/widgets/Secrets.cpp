@@ -144,7 +144,9 @@ void Secrets::wipeField(QLineEdit* field)
         QString text = field->text();
         overwrite(text.constData(), ownedBytes(text));
     }
-    field->clear();
+    // Not clear(): that keeps every character in the field's undo history, which would grow
+    // by a round's keys each time; a new text starts a new history.
+    field->setText(QString());
 }
 
 void Secrets::wipeFields(QWidget* window)

@@ -33,7 +33,7 @@ VESTIBULE_COMMON_EXPORT void wipe(QString& text);
 VESTIBULE_COMMON_EXPORT QString detached(const QString& text);
 /// The same for bytes (an answer already encoded for PAM).
 VESTIBULE_COMMON_EXPORT void wipe(QByteArray& bytes);
-/// Overwrites @p field's text in place, then clears it: QLineEdit keeps its text in one string.
+/// Overwrites @p field's text in place, then empties it and its undo history: QLineEdit keeps its text in one string.
 VESTIBULE_COMMON_EXPORT void wipeField(QLineEdit* field);
 /// Wipes every secret field (password echo) of @p window and of its children.
 VESTIBULE_COMMON_EXPORT void wipeFields(QWidget* window);

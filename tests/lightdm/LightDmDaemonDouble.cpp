@@ -85,8 +85,7 @@ QProcessEnvironment LightDmDaemonDouble::greeterEnvironment(const QString& home)
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
-            environment.value(QStringLiteral("ASAN_OPTIONS"))
-                + QStringLiteral(":max_free_fill_size=1073741824:verify_asan_link_order=0"));
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     return environment;
 }
 

@@ -74,8 +74,7 @@ public:
     /**
      * The environment a greeter under test runs in: this process's, with @p home as its home and
      * runtime directory, and no bus of the machine's (it must get by without logind and
-     * AccountsService). AddressSanitizer, when it runs, overwrites freed memory as glibc's
-     * malloc does in the greeter.
+     * AccountsService). Under AddressSanitizer a preloaded library may come first.
      */
     static QProcessEnvironment greeterEnvironment(const QString& home);
 

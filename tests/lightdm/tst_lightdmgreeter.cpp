@@ -198,6 +198,10 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
             return false;
         }
     } else if (verb == QLatin1String("scan")) {
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer's allocator is not glibc's, and its shadow is terabytes to read.
+        return true;
+#endif
         QTest::qWait(100);
         ProcessMemory memory(daemon.processId());
         for (const QString& secret : rest.split(QLatin1Char('|'))) {
@@ -210,8 +214,16 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
     } else if (verb == QLatin1String("logind")) {
         return m_bus && m_bus->logindSignal(rest.toUtf8());
     } else if (verb == QLatin1String("locked")) {
-        const QString locked = ProcessMemory(daemon.processId()).status(QStringLiteral("VmLck"));
-        if (locked.section(QLatin1Char(' '), 0, 0).toInt() <= 0) {
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer makes mlock() do nothing.
+        return true;
+#endif
+        // Once the greeter has taken the keys typed.
+        const ProcessMemory process(daemon.processId());
+        const auto lockedKiB
+            = [&process] { return process.status(QStringLiteral("VmLck")).section(QLatin1Char(' '), 0, 0).toInt(); };
+        if (!QTest::qWaitFor([&lockedKiB] { return lockedKiB() > 0; }, 10000)) {
+            const QString locked = process.status(QStringLiteral("VmLck"));
             qWarning("%s: VmLck is '%s'", qPrintable(step), qPrintable(locked));
             return false;
         }
