@@ -78,10 +78,10 @@ int positiveOption(const QCommandLineParser& parser, const QCommandLineOption& o
 void printRun(const Program& program, const StartupRun& run, const char* when)
 {
     if (run.ok)
-        std::printf("  %-8s %-22s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB\n", when,
+        std::printf("  %-8s %-26s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB\n", when,
             qPrintable(program.label), run.mappedMs, run.firstFrameMs, run.peakRssMiB);
     else
-        std::printf("  %-8s %-22s FAILED: %s\n", when, qPrintable(program.label), qPrintable(run.failure));
+        std::printf("  %-8s %-26s FAILED: %s\n", when, qPrintable(program.label), qPrintable(run.failure));
     std::fflush(stdout);
 }
 
@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         command.first() = path;
         programs.push_back({ label, command, {}, 0 });
         if (parser.isSet(greeterMallocOption))
-            programs.push_back({ label + QStringLiteral(" +malloc"),
+            programs.push_back({ label + QStringLiteral("+malloc"),
                 QStringList { QStringLiteral("/usr/bin/env"),
                     QStringLiteral("GLIBC_TUNABLES=") + QLatin1String(ProcessGuard::scrubbingTunables) }
                     + command,
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         qPrintable(watcher->displayName()), screen.width(), screen.height(), runs,
         parser.isSet(noWarmUpOption) ? "" : ", after one warm-up run each");
     for (const Program& program : programs)
-        std::printf("  %-22s %s\n", qPrintable(program.label), qPrintable(program.command.join(QLatin1Char(' '))));
+        std::printf("  %-26s %s\n", qPrintable(program.label), qPrintable(program.command.join(QLatin1Char(' '))));
     if (programs.size() == 1)
         std::printf("  (no program to compare: %s is not built and none was given)\n", PREVIEW_PROGRAM);
 
@@ -178,13 +178,13 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\n%-22s %26s  %8s  %26s\n", "", "first frame ms", "mapped", "peak RSS MiB");
-    std::printf("%-22s %8s %8s %8s  %8s  %8s %8s %8s  %s\n", "program", "median", "min", "max", "median", "median",
+    std::printf("\n%-26s %26s  %8s  %26s\n", "", "first frame ms", "mapped", "peak RSS MiB");
+    std::printf("%-26s %8s %8s %8s  %8s  %8s %8s %8s  %s\n", "program", "median", "min", "max", "median", "median",
         "min", "max", "window, failed runs");
     bool allMeasured = true;
     for (const Program& program : programs) {
         if (program.runs.empty()) {
-            std::printf("%-22s no run succeeded (%d failed)\n", qPrintable(program.label), runs);
+            std::printf("%-26s no run succeeded (%d failed)\n", qPrintable(program.label), runs);
             allMeasured = false;
             continue;
         }
@@ -192,7 +192,7 @@ int main(int argc, char** argv)
         const Spread mapped = spread(program.runs, &StartupRun::mappedMs);
         const Spread rss = spread(program.runs, &StartupRun::peakRssMiB);
         const QSize window = program.runs.back().window;
-        std::printf("%-22s %8.1f %8.1f %8.1f  %8.1f  %8.1f %8.1f %8.1f  %dx%d%s, %d\n", qPrintable(program.label),
+        std::printf("%-26s %8.1f %8.1f %8.1f  %8.1f  %8.1f %8.1f %8.1f  %dx%d%s, %d\n", qPrintable(program.label),
             frame.median, frame.min, frame.max, mapped.median, rss.median, rss.min, rss.max, window.width(),
             window.height(), window == screen ? "" : " (not the screen's size)", program.failed);
     }
