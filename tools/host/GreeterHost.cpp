@@ -26,9 +26,17 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QScreen>
 
 #include <exception>
+
+namespace
+{
+
+constexpr int pixmapCacheKiB = 1024;
+
+} // namespace
 
 GreeterHost::GreeterHost(const HostConfig& config, QObject* parent)
     : QObject(parent)
@@ -72,6 +80,10 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     Q_UNUSED(catalogueInstalled)
     HostKeyboard::init();
     Secrets::guardFields();
+    // Qt keeps up to 10 MiB of drawn style pieces; a screen that stays up for weeks fills all of
+    // it, since each failed login redraws its buttons with palettes of their own. A few widgets
+    // need far less.
+    QPixmapCache::setCacheLimit(pixmapCacheKiB);
     buildManagers(setup);
     m_backend = makeBackend(m_managers.get());
     connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::forgetSecrets);
