@@ -90,12 +90,13 @@ bool readBounded(const QString& path, const UntrustedImage::Limits& limits, QByt
 
 UntrustedImage::Limits UntrustedImage::faceLimits()
 {
-    return { 1 << 20, 4096, true };
+    return { 1 << 20, 4096, true, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg") } };
 }
 
 UntrustedImage::Limits UntrustedImage::themeLimits()
 {
-    return { 32 << 20, 8192, false };
+    // Debian's own wallpapers are links into /usr/share and /etc/alternatives.
+    return { 32 << 20, 8192, false, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg"), QByteArrayLiteral("svg") } };
 }
 
 QSize UntrustedImage::faceSize()
@@ -122,12 +123,19 @@ QImage UntrustedImage::decode(const QByteArray& bytes, const QSize& shownSize, c
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (!limits.formats.isEmpty() && !limits.formats.contains(format)) {
+        refuse(
+            error, tr("is not a picture of a kind read here (%1)").arg(QString::fromLatin1(limits.formats.join(", "))));
+        return QImage();
+    }
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         refuse(error, tr("is not a picture whose size can be read"));
         return QImage();
     }
-    if (size.width() > limits.maxSide || size.height() > limits.maxSide) {
+    const bool vector = format == "svg";
+    if (!vector && (size.width() > limits.maxSide || size.height() > limits.maxSide)) {
         refuse(error, tr("is %1×%2 pixels, more than %3×%3").arg(size.width()).arg(size.height()).arg(limits.maxSide));
         return QImage();
     }

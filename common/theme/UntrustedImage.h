@@ -22,12 +22,18 @@ class VESTIBULE_COMMON_EXPORT UntrustedImage
 public:
     struct Limits {
         qint64 maxBytes; ///< the largest file read
-        int maxSide; ///< the widest and tallest picture decoded, in pixels
+        int maxSide; ///< the widest and tallest raster picture decoded, in pixels
         bool stayInDirectory; ///< a link may only lead to a file in the link's own directory
+        /**
+         * The formats read ("png", "jpeg", "svg"): those whose header tells the size that is
+         * decoded. A GIF's header names a frame, and its canvas may be 65535×65535 pixels.
+         * A vector picture is drawn at the size shown, whatever size it names.
+         */
+        QList<QByteArray> formats;
     };
-    /// A face: 1 MiB (AccountsService's own limit), 4096×4096 pixels, no link out of its directory.
+    /// A face: PNG or JPEG, 1 MiB (AccountsService's own limit), 4096×4096 pixels, no link out of its directory.
     static Limits faceLimits();
-    /// A theme's wallpaper or logo: 32 MiB, 8192×8192 pixels, links followed (Debian's own are links).
+    /// A theme's wallpaper or logo: PNG, JPEG or SVG, 32 MiB, 8192×8192 pixels, links followed.
     static Limits themeLimits();
     /// The largest size a face is decoded at: a user picture at twice the density.
     static QSize faceSize();
