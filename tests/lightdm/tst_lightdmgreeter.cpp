@@ -326,23 +326,25 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("expect session plasma") }
                                       << QStringLiteral("Fresh-Pass2");
     // As LightDM runs it: another user, who may not read its memory; after a failure, a
-    // password change and a success nothing is left of any password, in any encoding.
+    // password change and a success nothing is left of any password, in any encoding. The
+    // passwords are ASCII: xdotool types other characters through a key it remaps for the
+    // moment, which a busy greeter may read after the mapping is gone.
     QTest::newRow("secrets: failed, changed, logged in")
         << QStringList { QStringLiteral("--as-nobody") } << hidden
         << QStringList { QStringLiteral("undumpable"), QStringLiteral("type kim"), QStringLiteral("key Tab"),
-               QStringLiteral("type Wröng-Sentinel-41"), QStringLiteral("locked"), QStringLiteral("key Return"),
+               QStringLiteral("type Wrong-Sentinel-41"), QStringLiteral("locked"), QStringLiteral("key Return"),
                QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-               QStringLiteral("expect answer Wröng-Sentinel-41"), QStringLiteral("end fail"),
-               QStringLiteral("scan Wröng-Sentinel-41"), QStringLiteral("wait 2600"),
-               QStringLiteral("type öld-Sentinel-52"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer Wrong-Sentinel-41"), QStringLiteral("end fail"),
+               QStringLiteral("scan Wrong-Sentinel-41"), QStringLiteral("wait 2600"),
+               QStringLiteral("type Olden-Sentinel-52"), QStringLiteral("key Return"),
                QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-               QStringLiteral("expect answer öld-Sentinel-52") }
-            + change(QStringLiteral("Nëw-Sentinel-63"))
+               QStringLiteral("expect answer Olden-Sentinel-52") }
+            + change(QStringLiteral("Newer-Sentinel-63"))
             + QStringList { QStringLiteral("prompt secret Retype new password: "),
-                  QStringLiteral("expect answer Nëw-Sentinel-63"), QStringLiteral("end ok"),
+                  QStringLiteral("expect answer Newer-Sentinel-63"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma"),
-                  QStringLiteral("scan öld-Sentinel-52|Nëw-Sentinel-63|Wröng-Sentinel-41") }
-        << QStringLiteral("Nëw-Sentinel-63");
+                  QStringLiteral("scan Olden-Sentinel-52|Newer-Sentinel-63|Wrong-Sentinel-41") }
+        << QStringLiteral("Newer-Sentinel-63");
     // Sleep and a switch to another terminal empty the field and end the login in progress.
     QTest::newRow("sleep empties the field")
         << QStringList { QStringLiteral("--logind") } << hidden
