@@ -282,6 +282,13 @@ void LightDmGreeterTest::conversation_data()
             QStringLiteral("prompt secret Password: ") };
     };
     const QString longPassword(1100, QLatin1Char('x'));
+    // After the failure's pause the user logs in with @p password, and the session starts.
+    const auto thenLogsIn = [](const QString& password) {
+        return QStringList { QStringLiteral("wait 2600"), QStringLiteral("type ") + password,
+            QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
+            QStringLiteral("prompt secret Password: "), QStringLiteral("expect answer ") + password,
+            QStringLiteral("end ok"), QStringLiteral("expect session plasma") };
+    };
     // PAM announces the change and asks for a new password, typed twice in the dialog.
     const auto change = [](const QString& fresh) {
         return QStringList { QStringLiteral(
@@ -302,21 +309,16 @@ void LightDmGreeterTest::conversation_data()
     // A failed login leaves the screen up for the next try, which starts a new conversation.
     QTest::newRow("failure, then again") << QStringList() << hidden
                                          << logIn(QStringLiteral("Wrong-Pass1"))
-            + QStringList { QStringLiteral("expect answer Wrong-Pass1"), QStringLiteral("end fail"),
-                  QStringLiteral("wait 2600"), QStringLiteral("type Right-Pass2"), QStringLiteral("key Return"),
-                  QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-                  QStringLiteral("expect answer Right-Pass2"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma") }
+            + QStringList { QStringLiteral("expect answer Wrong-Pass1"), QStringLiteral("end fail") }
+            + thenLogsIn(QStringLiteral("Right-Pass2"))
                                          << QStringLiteral("Right-Pass2");
     // A greeter that ended here would leave LightDM waiting for ever: it stays for another try.
     QTest::newRow("session refused, then again") << QStringList() << hidden
                                                  << logIn(QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma refused"), QStringLiteral("wait 800"),
-                  QStringLiteral("key Return"), QStringLiteral("wait 2600"), QStringLiteral("type Secret-Pass1"),
-                  QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
-                  QStringLiteral("prompt secret Password: "), QStringLiteral("expect answer Secret-Pass1"),
-                  QStringLiteral("end ok"), QStringLiteral("expect session plasma") }
+                  QStringLiteral("key Return") }
+            + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                                  << QStringLiteral("Secret-Pass1");
     QTest::newRow("expired password") << QStringList() << hidden
                                       << logIn(QStringLiteral("Old-Pass1"))
@@ -359,21 +361,15 @@ void LightDmGreeterTest::conversation_data()
             + QStringList { QStringLiteral("expect answer Switch-Sentinel-92"),
                   QStringLiteral("prompt visible Verification code: "), QStringLiteral("wait 800"),
                   QStringLiteral("logind activate c9"), QStringLiteral("expect cancel"),
-                  QStringLiteral("scan Switch-Sentinel-92"), QStringLiteral("wait 2600"),
-                  QStringLiteral("type Again-Pass3"), QStringLiteral("key Return"),
-                  QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-                  QStringLiteral("expect answer Again-Pass3"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma") }
+                  QStringLiteral("scan Switch-Sentinel-92") }
+            + thenLogsIn(QStringLiteral("Again-Pass3"))
                                                    << QStringLiteral("Again-Pass3");
     // PAM ends the login after the change: the dialog goes with it, and the screen takes keys again.
     QTest::newRow("expired password, change refused, then again") << QStringList() << hidden
                                                                   << logIn(QStringLiteral("Old-Pass1"))
             + QStringList { QStringLiteral("expect answer Old-Pass1") } + change(QStringLiteral("Fresh-Pass2"))
-            + QStringList { QStringLiteral("end fail"), QStringLiteral("wait 2600"),
-                  QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
-                  QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-                  QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma") } << QStringLiteral("Secret-Pass1");
+            + QStringList { QStringLiteral("end fail") } + thenLogsIn(QStringLiteral("Secret-Pass1"))
+                                                                  << QStringLiteral("Secret-Pass1");
     QTest::newRow("one-time code") << QStringList() << hidden
                                    << logIn(QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect answer Secret-Pass1"),
@@ -386,11 +382,8 @@ void LightDmGreeterTest::conversation_data()
     QTest::newRow("answer too long") << QStringList() << hidden
                                      << logIn(longPassword)
             + QStringList { QStringLiteral("expect cancel"), QStringLiteral("wait 800"), QStringLiteral("key Return"),
-                  QStringLiteral("scan ") + longPassword, QStringLiteral("wait 2600"),
-                  QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
-                  QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-                  QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma") }
+                  QStringLiteral("scan ") + longPassword }
+            + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                      << QStringLiteral("Secret-Pass1");
     QTest::newRow("generic conversation")
         << QStringList { QStringLiteral("--plugin"), QStringLiteral("generic-theme") } << hidden
