@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -180,8 +181,9 @@ QList<QImage> UntrustedImage::readAll(
         }
     };
     const int workers = std::min<int>(paths.size(), std::max(2u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
     for (int i = 0; i < workers; ++i)
-        std::thread(work).detach();
+        threads.emplace_back(work);
 
     // Many quick files take as long as they take; a file system that stops answering is given
     // up once nothing has come for the deadline.
@@ -194,6 +196,16 @@ QList<QImage> UntrustedImage::readAll(
     for (int i = 0; i < paths.size(); ++i) {
         if (!batch->done.at(i))
             batch->errors[i] = tr("%1 was not read in time").arg(paths.at(i));
+    }
+    // With every file read, the workers are leaving: joined, they also free what Qt keeps for
+    // each thread. Only a batch given up leaves its workers to finish (or hang) on their own.
+    const bool complete = batch->remaining == 0;
+    lock.unlock();
+    for (std::thread& thread : threads) {
+        if (complete)
+            thread.join();
+        else
+            thread.detach();
     }
     if (errors)
         *errors = batch->errors;
