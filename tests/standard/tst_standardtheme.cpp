@@ -574,11 +574,11 @@ void TestStandardTheme::backgroundFollowsTheSize()
     widget->resize(640, 360);
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
-    widget->resize(800, 450);
-    QTRY_COMPARE(widget->size(), QSize(800, 450));
+    widget->resize(960, 540);
+    QTRY_COMPARE(widget->size(), QSize(960, 540));
     const QPixmap snapshot = widget->backgroundPixmap();
-    QCOMPARE(snapshot.size() / snapshot.devicePixelRatio(), QSize(800, 450));
-    QCOMPARE(snapshot.toImage().pixelColor(400, 200), QColor(Qt::darkRed));
+    QCOMPARE(snapshot.size() / snapshot.devicePixelRatio(), QSize(960, 540));
+    QCOMPARE(snapshot.toImage().pixelColor(480, 240), QColor(Qt::darkRed));
 }
 
 QTEST_MAIN(TestStandardTheme)

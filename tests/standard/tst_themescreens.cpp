@@ -56,6 +56,7 @@ class TestThemeScreens : public QObject
 private Q_SLOTS:
     void everyControlFits_data();
     void everyControlFits();
+    void nothingMoves();
 };
 
 void TestThemeScreens::everyControlFits_data()
@@ -131,6 +132,74 @@ void TestThemeScreens::everyControlFits()
     }
     const QStringList clipped = clippedControls(widget, logical);
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
+}
+
+/**
+ * Whoever is chosen and whatever line shows, the card and the button below it keep their
+ * place, and the round login button keeps its size; a failure text too long for one line
+ * wraps inside the card's width.
+ */
+void TestThemeScreens::nothingMoves()
+{
+    ScopedSystemRoot root;
+    GreeterOptions options;
+    options.accounts = { makeAccount(QStringLiteral("al"), 2000),
+        makeAccount(QStringLiteral("bo"), 2001,
+            QStringLiteral("Bo With A Full Name Long Enough To Need Wrapping Inside The Card")) };
+    GreeterRig rig(options);
+    BaseThemeWidget* widget = rig.createTheme(QStringLiteral(MODERN_THEME_DIR), QStringLiteral(STANDARD_THEME_PLUGIN));
+    widget->setGeometry(0, 0, 1366, 768);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    auto* login = widget->findChild<LoginWidget*>();
+    auto* common = widget->findChild<CommonWidget*>();
+    auto* failure = widget->findChild<QLabel*>(QStringLiteral("loginFailedLabel"));
+    QVERIFY(login && common && failure);
+    const auto placeOf = [widget](const char* name) {
+        const auto* part = widget->findChild<QWidget*>(QLatin1String(name));
+        return part ? QRect(part->mapTo(widget, QPoint(0, 0)), part->size()) : QRect();
+    };
+    const auto places = [&placeOf] {
+        return QList<QRect> { placeOf("loginCardFrame"), placeOf("changeUserToolButton"), placeOf("loginToolButton") };
+    };
+    login->setCurrentUser(QStringLiteral("al"));
+    QTest::qWait(50);
+    const QList<QRect> first = places();
+    QCOMPARE(first.at(2).size(), QSize(44, 44));
+
+    const QList<QPair<QString, std::function<void()>>> changes {
+        { QStringLiteral("another user"), [login] { login->setCurrentUser(QStringLiteral("bo")); } },
+        { QStringLiteral("Caps Lock"), [login] { login->enableCapsLock(true); } },
+        { QStringLiteral("failure line"), [common] { common->enableLoginFailedWidget(true); } },
+        { QStringLiteral("long failure line"),
+            [failure] {
+                failure->setText(QStringLiteral("Ошибка входа. Проверьте имя пользователя и пароль, затем снова."));
+                failure->hide();
+                failure->show();
+            } },
+        { QStringLiteral("all gone"),
+            [login, common] {
+                common->enableLoginFailedWidget(false);
+                login->enableCapsLock(false);
+                login->setCurrentUser(QStringLiteral("al"));
+            } },
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        QTest::qWait(50);
+        QCOMPARE(places(), first);
+        if (failure->isVisible()) {
+            const QRect line = placeOf("loginFailedLabel");
+            QVERIFY2(line.left() >= first.at(0).left() && line.right() <= first.at(0).right(),
+                qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                               .arg(what)
+                               .arg(line.x())
+                               .arg(line.y())
+                               .arg(line.width())
+                               .arg(line.height())));
+            QVERIFY2(line.top() > first.at(0).bottom(), qPrintable(what));
+        }
+    }
 }
 
 QTEST_MAIN(TestThemeScreens)

@@ -67,6 +67,57 @@ void completeDefaultWallpaperSettings(BackgroundSettings& settings)
     }
 }
 
+/**
+ * The failure line under the login card: the layout keeps the room of one line, so neither
+ * the card nor what lies below moves when the line shows. A text longer than the card is
+ * wide wraps, and its further lines lie over what is below for as long as the line shows
+ * (the pause after a failure, while the controls are locked).
+ */
+class FailureLinePlace : public QObject
+{
+public:
+    FailureLinePlace(QBoxLayout* place, QLabel* line, int maxWidth)
+        : QObject(line)
+        , m_line(line)
+        , m_room(new QWidget)
+        , m_maxWidth(maxWidth)
+    {
+        place->addWidget(m_room);
+        m_line->setParent(m_room->parentWidget());
+        m_line->ensurePolished();
+        m_room->setFixedHeight(m_line->sizeHint().height());
+        m_line->setWordWrap(true);
+        m_room->installEventFilter(this);
+        m_line->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((watched == m_room && (type == QEvent::Move || type == QEvent::Resize))
+            || (watched == m_line && type == QEvent::Show))
+            QTimer::singleShot(0, this, [this] { place(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        // As wide as the text on one line, up to the card's width.
+        const int frame = m_line->width() - m_line->contentsRect().width();
+        const int oneLine = m_line->fontMetrics().horizontalAdvance(m_line->text()) + frame + 2;
+        const int width = std::min(oneLine, std::min(m_maxWidth, m_room->width()));
+        const QRect room = m_room->geometry();
+        m_line->setGeometry(room.left() + (room.width() - width) / 2, room.top(), width, m_line->heightForWidth(width));
+        m_line->raise();
+    }
+
+    QLabel* m_line;
+    QWidget* m_room;
+    int m_maxWidth;
+};
+
 } // namespace
 
 ThemeWidgetCore::ThemeWidgetCore()
@@ -236,9 +287,8 @@ QPixmap ThemeWidgetCore::readPicture(const QString& path, const QSize& shownSize
     return QPixmap::fromImage(image);
 }
 
-QPixmap ThemeWidgetCore::loadPicture(const QString& path)
+QPixmap ThemeWidgetCore::loadPicture(const QString& path, const QSize& shownSize)
 {
-    const QSize shownSize = size() * devicePixelRatioF();
     const bool larger
         = shownSize.width() > m_wallpaperShownSize.width() || shownSize.height() > m_wallpaperShownSize.height();
     if (path != m_wallpaperPath || m_wallpaper.isNull() || larger) {
@@ -252,6 +302,21 @@ QPixmap ThemeWidgetCore::loadPicture(const QString& path)
 void ThemeWidgetCore::applyBackground()
 {
     m_backgroundPending = false;
+    configureBackground(background, size(), devicePixelRatioF());
+    background->resize(size());
+}
+
+QImage ThemeWidgetCore::backgroundImage(const QSize& size, double ratio)
+{
+    BackgroundWidget composer(nullptr);
+    configureBackground(&composer, size, ratio);
+    composer.resize(size);
+    composer.updateCachedImage();
+    return composer.cachedImage();
+}
+
+void ThemeWidgetCore::configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio)
+{
     BackgroundSettings settings;
     try {
         settings = themeSettings.background();
@@ -259,9 +324,8 @@ void ThemeWidgetCore::applyBackground()
         // Values of the wrong kind leave the background unset.
     }
 
-    const qreal ratio = devicePixelRatioF();
-    const int deviceWidth = qRound(width() * ratio);
-    const int deviceHeight = qRound(height() * ratio);
+    const int deviceWidth = qRound(size.width() * ratio);
+    const int deviceHeight = qRound(size.height() * ratio);
     const QDir themeDir(description.dirPath());
 
     if (settings.hasPath) {
@@ -274,22 +338,21 @@ void ThemeWidgetCore::applyBackground()
         } else {
             path = themeDir.absoluteFilePath(settings.path);
         }
-        background->setImage(loadPicture(path));
+        target->setImage(loadPicture(path, QSize(deviceWidth, deviceHeight)));
     }
     if (settings.logo.hasEnable && settings.logo.enable) {
         const QString logo = settings.logo.hasPath
             ? settings.logo.path
             : themeDir.absoluteFilePath(QString::fromStdString(Utils::NimbDefaultLogoPath(
                 QFile::encodeName(SystemPaths::defaultLogoBase()).toStdString(), deviceWidth, deviceHeight, "white")));
-        background->setLogo(readPicture(logo, QSize()));
+        target->setLogo(readPicture(logo, QSize()));
     }
     if (settings.blur.hasEnable && settings.blur.enable)
-        background->setBlurRadius(settings.blur.hasRadius ? settings.blur.radius : 0.0);
+        target->setBlurRadius(settings.blur.hasRadius ? settings.blur.radius : 0.0);
     if (settings.hasColorOverlay)
-        background->setColor(settings.colorOverlay);
+        target->setColor(settings.colorOverlay);
     if (settings.hasKeepProportions)
-        background->setKeepProportions(settings.keepProportions);
-    background->resize(size());
+        target->setKeepProportions(settings.keepProportions);
 }
 
 void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)
@@ -301,15 +364,28 @@ void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)
     if (loginWidgetInTabOrder)
         commonWidget->insertWidgetToTabOrder(loginWidget);
 
-    // A login form may keep a place for the failure line next to where the password is
-    // typed. The line keeps its room there while hidden, so nothing moves when it shows.
+    // Lines that come and go keep their room while hidden, so nothing moves when they show.
+    for (const QString& name : { QStringLiteral("capsLockLabel"), QStringLiteral("capsLockUsernameLabel") }) {
+        if (auto* line = loginWidget->findChild<QLabel*>(name))
+            retainRoom(line);
+    }
+    // A login form may keep a place for the failure line next to where the password is typed.
     if (auto* place = loginWidget->findChild<QBoxLayout*>(QStringLiteral("loginFailedLayout"))) {
         auto* line = Utils::findWidget<QLabel*>(QStringLiteral("loginFailedLabel"), commonWidget);
-        QSizePolicy policy = line->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        line->setSizePolicy(policy);
-        place->addWidget(line, 0, Qt::AlignHCenter);
+        const auto* card = loginWidget->findChild<QWidget*>(QStringLiteral("loginCardFrame"));
+        if (card)
+            new FailureLinePlace(place, line, card->maximumWidth());
+        else
+            place->addWidget(line, 0, Qt::AlignHCenter);
+        retainRoom(line);
     }
+}
+
+void ThemeWidgetCore::retainRoom(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
 }
 
 void ThemeWidgetCore::startDateTime()

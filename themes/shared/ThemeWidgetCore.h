@@ -54,6 +54,12 @@ public:
 
     /// The background as it is drawn now, at the theme widget's size.
     QPixmap backgroundPixmap() const override;
+    /**
+     * The background the theme would draw on a screen of @p size (in pixels of a scale of
+     * @p ratio): its own wallpaper, logo, veil and blur chosen for that size. Hosts call it by
+     * name for the monitors beside the one the screen shows on.
+     */
+    Q_INVOKABLE QImage backgroundImage(const QSize& size, double ratio);
 
     /// Gives the keyboard back to the screen when one of the greeter's dialogs closes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,8 +141,11 @@ protected:
 
 private:
     void installThemeTranslations() const;
+    static void retainRoom(QWidget* widget);
     QWidget* buildForm(const QString& fileName) const;
-    QPixmap loadPicture(const QString& path);
+    QPixmap loadPicture(const QString& path, const QSize& shownSize);
+    /// Sets wallpaper, logo, blur and veil of @p target as the settings choose them for @p size.
+    void configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio);
     /// A picture the theme names, read with the bounds of UntrustedImage, no larger than @p shownSize.
     static QPixmap readPicture(const QString& path, const QSize& shownSize);
 

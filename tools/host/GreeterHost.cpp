@@ -71,6 +71,11 @@ HostBackend* GreeterHost::backend() const
     return m_backend.get();
 }
 
+ScreenCoverage* GreeterHost::coverage() const
+{
+    return m_coverage.get();
+}
+
 void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBackend)
 {
     tearDown();
@@ -107,6 +112,7 @@ void GreeterHost::tearDown()
     // The theme points into the registry: it goes first, and the backend answers nothing while it does.
     if (m_backend)
         m_backend->stop();
+    m_coverage.reset();
     m_widget.reset();
     m_fallback.reset();
     m_backend.reset();
@@ -193,14 +199,34 @@ void GreeterHost::connectMessages(BaseThemeWidget* widget)
 
 void GreeterHost::show(QWidget* window)
 {
-    if (m_config.fullscreen) {
-        // A greeter's X server has no window manager to make the window as large as the screen.
-        if (const QScreen* screen = QApplication::primaryScreen())
-            window->setGeometry(screen->geometry());
-        window->showFullScreen();
-    } else {
+    if (!m_config.fullscreen) {
         window->resize(m_config.geometry);
         window->show();
+        window->activateWindow();
+        return;
     }
+    // A greeter's X server has no window manager to make the window as large as a monitor or
+    // to cover the others: the host does both, and follows the monitors as they change.
+    m_coverage = std::make_unique<ScreenCoverage>(
+        window, [this](const QSize& size, qreal ratio) { return backgroundImage(size, ratio); }, m_config.monitors);
+    m_coverage->start();
+    window->showFullScreen();
+    window->raise();
     window->activateWindow();
+}
+
+QImage GreeterHost::backgroundImage(const QSize& size, double ratio) const
+{
+    if (!m_widget)
+        return QImage();
+    QImage image;
+    const bool composed = QMetaObject::invokeMethod(m_widget.get(), "backgroundImage", Qt::DirectConnection,
+        Q_RETURN_ARG(QImage, image), Q_ARG(QSize, size), Q_ARG(double, ratio));
+    if (composed)
+        return image;
+    // A theme of another maker: its own background, stretched to cover the monitor.
+    const QPixmap drawn = m_widget->backgroundPixmap();
+    if (drawn.isNull())
+        return QImage();
+    return drawn.toImage().scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
 }

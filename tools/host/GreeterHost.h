@@ -3,6 +3,7 @@
 #pragma once
 
 #include "HostSetup.h"
+#include "ScreenCoverage.h"
 
 #include <QList>
 #include <QObject>
@@ -28,7 +29,8 @@ struct HostConfig {
     bool builtInFallback = false; ///< with no theme left, show the plain built-in form instead of failing
     QString language; ///< the language of theme translations and session names ("ru")
     QSize geometry { 1280, 800 };
-    bool fullscreen = false;
+    bool fullscreen = false; ///< every monitor covered, the login screen on one of them
+    MonitorOptions monitors;
     QString prevUserFile; ///< where the previous user is kept
     QString windowTitle;
 };
@@ -70,6 +72,8 @@ public:
     QWidget* window() const;
     GreeterManagers* managers() const;
     HostBackend* backend() const;
+    /// The monitors' keeper while the screen shows full-screen; null in a window.
+    ScreenCoverage* coverage() const;
 
 Q_SIGNALS:
     /// The backend started a session for @p user.
@@ -84,10 +88,13 @@ private:
     BaseThemeWidget* createTheme(const QString& themeDir, const QString& plugin) const;
     void connectMessages(BaseThemeWidget* widget);
     void show(QWidget* window);
+    /// The theme's background for another monitor: composed for its size where the theme can.
+    QImage backgroundImage(const QSize& size, double ratio) const;
 
     HostConfig m_config;
     std::unique_ptr<GreeterManagers> m_managers;
     std::unique_ptr<HostBackend> m_backend;
     std::unique_ptr<BaseThemeWidget> m_widget;
     std::unique_ptr<FallbackLoginForm> m_fallback;
+    std::unique_ptr<ScreenCoverage> m_coverage;
 };

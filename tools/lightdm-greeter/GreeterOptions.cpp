@@ -5,6 +5,7 @@
 #include "IniValueCheck.h"
 #include "SystemPaths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -39,6 +40,32 @@ GreeterOptions GreeterOptions::parse(const QStringList& arguments)
     return options;
 }
 
+namespace
+{
+
+/**
+ * A value of the [Greeter] group as it is written. QSettings ends a value at a ';', which
+ * "active-monitor=HDMI-1;eDP-1" needs, as lightdm-gtk-greeter's users write it.
+ */
+QString rawValue(const QString& fileName, const QString& key)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool inGroup = false;
+    QString value;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QLatin1String("[Greeter]");
+        else if (inGroup && line.section(QLatin1Char('='), 0, 0).trimmed() == key)
+            value = line.section(QLatin1Char('='), 1).trimmed();
+    }
+    return value;
+}
+
+} // namespace
+
 void GreeterOptions::readConfigFile()
 {
     const QString file = configFile.isEmpty() ? defaultConfigFile() : configFile;
@@ -61,6 +88,12 @@ void GreeterOptions::readConfigFile()
         themeDir = settings.value(QStringLiteral("theme")).toString();
     if (plugin.isEmpty())
         plugin = settings.value(QStringLiteral("plugin")).toString();
+    this->monitors.activeMonitor = ScreenLayout::parseNames(rawValue(file, QStringLiteral("active-monitor")));
+    const QString follows = settings.value(QStringLiteral("login-follows-pointer"), QStringLiteral("false")).toString();
+    this->monitors.followPointer = follows == QLatin1String("true");
+    if (follows != QLatin1String("true") && follows != QLatin1String("false"))
+        problems << QStringLiteral("login-follows-pointer=%1 is neither true nor false; false is used").arg(follows);
+    scale = settings.value(QStringLiteral("scale")).toString();
 }
 
 QString GreeterOptions::defaultConfigFile()
@@ -74,7 +107,8 @@ QString GreeterOptions::usage()
                           "The login screen of the vestibule toolkit, run by LightDM as its greeter.\n\n"
                           "  --theme DIR         the theme directory to show\n"
                           "  --plugin NAME       the theme plug-in (standard-theme, generic-theme or a file)\n"
-                          "  --config FILE       read theme= and plugin= of the [Greeter] group from FILE\n"
+                          "  --config FILE       read the [Greeter] group of FILE: theme=, plugin=,\n"
+                          "                      active-monitor=, login-follows-pointer= and scale=\n"
                           "                      (default /etc/lightdm/vestibule-greeter.conf)\n"
                           "  --geometry WxH      a window of that size instead of the whole screen\n"
                           "  --debug             let a debugger attach and a crash write a core file; without\n"

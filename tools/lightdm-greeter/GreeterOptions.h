@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include "ScreenCoverage.h"
+
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,8 @@ struct GreeterOptions {
     QString plugin;
     QString configFile; ///< empty: the installed one
     QSize geometry; ///< a window of this size instead of the whole screen (for trying a theme)
+    MonitorOptions monitors; ///< active-monitor= and login-follows-pointer= of the file
+    QString scale; ///< scale= of the file: "auto" or one factor for every monitor
     bool help = false;
     bool debug = false; ///< dumpable, for a debugger and core files (handled before parsing)
     QStringList problems; ///< what was wrong with the command line or the file, and ignored

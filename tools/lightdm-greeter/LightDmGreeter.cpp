@@ -66,6 +66,8 @@ HostConfig LightDmGreeter::hostConfig(const GreeterOptions& options)
     config.builtInFallback = true;
     config.language = Utils::shortSystemLocale();
     config.fullscreen = !options.geometry.isValid();
+    config.monitors = options.monitors;
+    config.monitors.placePointer = true;
     if (options.geometry.isValid())
         config.geometry = options.geometry;
     // The greeter user's own directory: LightDM gives it one, and nothing else is writable to it.

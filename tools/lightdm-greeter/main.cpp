@@ -80,6 +80,10 @@ int main(int argc, char** argv)
         return 0;
     }
     options.readConfigFile();
+    // Qt reads the scale once, when the application object is made.
+    const QString scaleProblem = ScreenCoverage::applyScale(options.scale);
+    if (!scaleProblem.isEmpty())
+        options.problems << scaleProblem;
     for (const QString& problem : qAsConst(options.problems))
         std::fprintf(stderr, "vestibule-lightdm-greeter: %s (ignored)\n", qUtf8Printable(problem));
 

@@ -1,0 +1,300 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "ScreenCoverage.h"
+
+#include "HostReport.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <QX11Info>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include <xcb/randr.h>
+
+namespace
+{
+
+// One xrandr command brings several signals within a few milliseconds; they are placed once.
+constexpr int settleMs = 20;
+constexpr int pointerPollMs = 100;
+// The pointer must rest this long on another monitor before the login screen follows it.
+constexpr int pointerSettleMs = 600;
+constexpr double largestScale = 8.0;
+
+/// The X server's primary output; empty when it names none or this is not X.
+QString primaryOutput()
+{
+    if (!QX11Info::isPlatformX11())
+        return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->name() : QString();
+    xcb_connection_t* connection = QX11Info::connection();
+    using Primary = xcb_randr_get_output_primary_reply_t;
+    std::unique_ptr<Primary, decltype(&std::free)> primary(
+        xcb_randr_get_output_primary_reply(
+            connection, xcb_randr_get_output_primary(connection, QX11Info::appRootWindow()), nullptr),
+        &std::free);
+    if (!primary || primary->output == XCB_NONE)
+        return QString();
+    using Info = xcb_randr_get_output_info_reply_t;
+    std::unique_ptr<Info, decltype(&std::free)> info(
+        xcb_randr_get_output_info_reply(
+            connection, xcb_randr_get_output_info(connection, primary->output, XCB_CURRENT_TIME), nullptr),
+        &std::free);
+    if (!info)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+        xcb_randr_get_output_info_name_length(info.get()));
+}
+
+/// A monitor's share of the theme's background, beside the login screen. It never takes the keyboard.
+class Backdrop : public QWidget
+{
+public:
+    Backdrop()
+        : QWidget(nullptr,
+            Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::NoFocus);
+        setWindowTitle(QStringLiteral("background"));
+    }
+
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (m_image.isNull())
+            painter.fillRect(rect(), Qt::black);
+        else
+            painter.drawImage(rect(), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QScreen* screenWith(const QRect& geometry)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry() == geometry)
+            return screen;
+    }
+    return nullptr;
+}
+
+/// Moves @p window onto @p geometry, telling Qt which screen that is first so it takes its scale.
+void placeWindow(QWidget* window, const QRect& geometry)
+{
+    window->winId();
+    QScreen* screen = screenWith(geometry);
+    if (screen && window->windowHandle()->screen() != screen)
+        window->windowHandle()->setScreen(screen);
+    if (window->geometry() != geometry)
+        window->setGeometry(geometry);
+}
+
+bool withinAny(const QList<Monitor>& monitors, const QRect& rect)
+{
+    return std::any_of(
+        monitors.begin(), monitors.end(), [&rect](const Monitor& monitor) { return monitor.geometry.contains(rect); });
+}
+
+} // namespace
+
+ScreenCoverage::ScreenCoverage(
+    QWidget* login, BackgroundSource background, const MonitorOptions& options, QObject* parent)
+    : QObject(parent)
+    , m_login(login)
+    , m_background(std::move(background))
+    , m_options(options)
+{
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &ScreenCoverage::place);
+    m_pointerWatch.setInterval(pointerPollMs);
+    connect(&m_pointerWatch, &QTimer::timeout, this, &ScreenCoverage::followPointer);
+}
+
+ScreenCoverage::~ScreenCoverage() = default;
+
+void ScreenCoverage::start()
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+        watch(screen);
+        schedule();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenCoverage::schedule);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenCoverage::schedule);
+    place();
+    if (m_options.followPointer)
+        m_pointerWatch.start();
+}
+
+void ScreenCoverage::watch(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &ScreenCoverage::schedule);
+}
+
+void ScreenCoverage::schedule()
+{
+    m_settle.start();
+}
+
+QList<Monitor> ScreenCoverage::monitors()
+{
+    const QString primary = primaryOutput();
+    QList<Monitor> outputs;
+    for (const QScreen* screen : QGuiApplication::screens())
+        outputs << Monitor { { screen->name() }, screen->geometry(), screen->name() == primary };
+    return ScreenLayout::distinct(outputs);
+}
+
+QRect ScreenCoverage::loginMonitor() const
+{
+    return m_loginMonitor;
+}
+
+void ScreenCoverage::place()
+{
+    if (!m_login)
+        return;
+    const QList<Monitor> live = monitors();
+    if (!m_reportedNames && !live.isEmpty()) {
+        m_reportedNames = true;
+        for (const QString& name : qAsConst(m_options.activeMonitor)) {
+            const bool known = name == ScreenLayout::cursorName
+                || std::any_of(live.begin(), live.end(), [&name](const Monitor& m) { return m.names.contains(name); });
+            if (!known)
+                reportOnStderr(QStringLiteral("active-monitor names %1, which is no live output").arg(name));
+        }
+    }
+    QStringList wanted = m_options.activeMonitor;
+    if (!m_followed.isEmpty())
+        wanted.prepend(m_followed);
+    const int login = ScreenLayout::loginMonitor(live, wanted, QCursor::pos());
+    if (login < 0) {
+        // No monitor at all: everything stays as it is until one comes back.
+        m_loginMonitor = QRect();
+        return;
+    }
+    QWidget* active = QApplication::activeWindow();
+    m_loginMonitor = live.at(login).geometry;
+    placeWindow(m_login, m_loginMonitor);
+    placeBackgrounds(live, login);
+    m_login->raise();
+    rescueStrays(live, m_loginMonitor);
+    if (active && active->isVisible())
+        active->activateWindow();
+    if (m_options.placePointer && !m_pointerPlaced) {
+        m_pointerPlaced = true;
+        if (!m_loginMonitor.contains(QCursor::pos()))
+            QCursor::setPos(m_loginMonitor.center());
+    }
+    emit placed();
+}
+
+void ScreenCoverage::placeBackgrounds(const QList<Monitor>& monitors, int login)
+{
+    std::size_t used = 0;
+    for (int i = 0; i < monitors.size(); ++i) {
+        if (i == login)
+            continue;
+        if (used == m_backdrops.size())
+            m_backdrops.push_back(std::make_unique<Backdrop>());
+        auto* backdrop = static_cast<Backdrop*>(m_backdrops.at(used++).get());
+        placeWindow(backdrop, monitors.at(i).geometry);
+        backdrop->setImage(backgroundFor(monitors.at(i).geometry.size(), backdrop->devicePixelRatioF()));
+        backdrop->show();
+        backdrop->lower();
+    }
+    m_backdrops.resize(used);
+}
+
+void ScreenCoverage::rescueStrays(const QList<Monitor>& monitors, const QRect& login)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        const bool ours = std::any_of(m_backdrops.begin(), m_backdrops.end(),
+            [window](const std::unique_ptr<QWidget>& backdrop) { return backdrop.get() == window; });
+        if (ours || window == m_login || !window->isVisible())
+            continue;
+        if (withinAny(monitors, window->frameGeometry()))
+            continue;
+        // A menu belongs where it was opened; a dialog is still wanted.
+        if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) {
+            window->close();
+            continue;
+        }
+        QRect moved = window->frameGeometry();
+        moved.moveCenter(login.center());
+        window->move(moved.topLeft());
+    }
+}
+
+QImage ScreenCoverage::backgroundFor(const QSize& size, qreal ratio)
+{
+    const QString key = QStringLiteral("%1x%2@%3").arg(size.width()).arg(size.height()).arg(ratio);
+    auto found = m_images.constFind(key);
+    if (found != m_images.constEnd())
+        return *found;
+    const QImage image = m_background ? m_background(size, ratio) : QImage();
+    m_images.insert(key, image);
+    return image;
+}
+
+void ScreenCoverage::followPointer()
+{
+    const QList<Monitor> live = monitors();
+    const int under = ScreenLayout::monitorAt(live, QCursor::pos());
+    if (under < 0 || live.at(under).geometry == m_loginMonitor) {
+        m_pointerCandidate.clear();
+        return;
+    }
+    const QString name = live.at(under).names.constFirst();
+    if (name != m_pointerCandidate) {
+        m_pointerCandidate = name;
+        m_pointerSettledMs = 0;
+        return;
+    }
+    m_pointerSettledMs += pointerPollMs;
+    if (m_pointerSettledMs < pointerSettleMs)
+        return;
+    m_followed = name;
+    m_pointerCandidate.clear();
+    place();
+}
+
+QString ScreenCoverage::applyScale(const QString& value)
+{
+    if (qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS") || qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return QString();
+    bool number = false;
+    const double factor = value.toDouble(&number);
+    if (number && factor >= 1.0 && factor <= largestScale) {
+        qputenv("QT_SCALE_FACTOR", value.toUtf8());
+        qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
+        return QString();
+    }
+    // Each monitor's own: 2 on a 166 dpi panel, 1 on a 93 dpi monitor beside it.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    if (!qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
+        qputenv("QT_USE_PHYSICAL_DPI", "1");
+    if (value.isEmpty() || value == QLatin1String("auto"))
+        return QString();
+    return QStringLiteral("scale=%1 is neither auto nor a number from 1 to %2; auto is used").arg(value).arg(largestScale);
+}
