@@ -67,6 +67,9 @@ public:
     Atom pidAtom = 0;
     std::map<Window, Damage> damages;
     std::set<Window> created;
+    int wanted = 1; ///< windows that must paint
+    std::set<Window> others; ///< further windows of the program, mapped after the target
+    std::set<Window> paintedWindows;
     Window target = 0;
     // The process that set the target's _NET_WM_PID: the program, or one it started.
     pid_t targetOwner = 0;
@@ -78,11 +81,11 @@ FirstFrameWatcherPrivate::Seen FirstFrameWatcherPrivate::handle(const XEvent& ev
 {
     if (event.type == damageEventBase + XDamageNotify) {
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        if (target && damage.drawable == target && !painted) {
-            painted = true;
-            return Seen::Painted;
-        }
-        return Seen::Other;
+        if (painted || (damage.drawable != target && !others.count(damage.drawable)))
+            return Seen::Other;
+        paintedWindows.insert(damage.drawable);
+        painted = int(paintedWindows.size()) >= wanted;
+        return painted ? Seen::Painted : Seen::Other;
     }
     switch (event.type) {
     case CreateNotify:
@@ -95,6 +98,7 @@ FirstFrameWatcherPrivate::Seen FirstFrameWatcherPrivate::handle(const XEvent& ev
         created.erase(event.xdestroywindow.window);
         if (event.xdestroywindow.window == target && !painted)
             target = 0;
+        others.erase(event.xdestroywindow.window);
         break;
     case ConfigureNotify:
         // The size the first frame is painted at, should the program resize after mapping.
@@ -102,6 +106,12 @@ FirstFrameWatcherPrivate::Seen FirstFrameWatcherPrivate::handle(const XEvent& ev
             targetSize = QSize(event.xconfigure.width, event.xconfigure.height);
         break;
     case MapNotify:
+        if (target && !painted && int(others.size()) + 1 < wanted && event.xmap.window != target
+            && isProgramWindow(event.xmap.window, pid)) {
+            others.insert(event.xmap.window);
+            if (!damages.count(event.xmap.window))
+                watch(event.xmap.window);
+        }
         if (!target && isProgramWindow(event.xmap.window, pid)) {
             target = event.xmap.window;
             if (!damages.count(target))
@@ -157,6 +167,8 @@ void FirstFrameWatcherPrivate::reset()
     damages.clear();
     created.clear();
     target = 0;
+    others.clear();
+    paintedWindows.clear();
     targetOwner = 0;
     targetSize = QSize();
     painted = false;
@@ -215,6 +227,7 @@ QSize FirstFrameWatcher::screenSize() const
 StartupRun FirstFrameWatcher::measure(const QStringList& command, const StartupLimits& limits)
 {
     d->reset();
+    d->wanted = std::max(1, limits.windows);
     StartupRun run;
     StartedProgram program(command);
     if (program.pid() < 0) {

@@ -26,6 +26,8 @@ struct StartupLimits {
     int timeoutMs = 20000;
     /// How long it runs on after its first frame before its peak RSS is read.
     int settleMs = 300;
+    /// The frame is complete once this many windows of the program have painted (one a monitor).
+    int windows = 1;
 };
 
 class FirstFrameWatcherPrivate;
@@ -38,7 +40,8 @@ class FirstFrameWatcherPrivate;
 /// when it sets none, it is new since the start) is the program's window; the first damage on
 /// it after the map is its first painted frame. Qt creates its windows without a background, so
 /// the server draws nothing into them on map: that damage is the program's own drawing, whether
-/// it came as XPutImage or through shared memory.
+/// it came as XPutImage or through shared memory. A program that covers several monitors with a
+/// window each has painted its first complete frame once the last of them has painted.
 class FirstFrameWatcher
 {
 public:

@@ -172,6 +172,7 @@ void MonitorsTest::initTestCase()
     m_xserver = std::make_unique<PrivateXServer>(PrivateXServer::Kind::Monitors);
     QVERIFY2(m_xserver->isRunning(), "no X server with the dummy driver (xserver-xorg-video-dummy)");
     QVERIFY(m_xserver->addMode(QStringLiteral("DUMMY1"), QSize(1920, 1080)));
+    QVERIFY(m_xserver->addMode(QStringLiteral("DUMMY1"), QSize(2560, 1440)));
     QVERIFY(m_xserver->addMode(QStringLiteral("DUMMY2"), QSize(1280, 1024)));
 }
 
@@ -198,7 +199,10 @@ bool MonitorsTest::settlesOn(const QString& output, const QString& step)
 void MonitorsTest::plugging_data()
 {
     QTest::addColumn<QString>("config"); ///< the [Greeter] group's lines
-    /// "xrandr ARGS => OUTPUT" (the login screen's monitor after the change, or "nothing"), "type TEXT"
+    /**
+     * "start" (the greeter starts), "xrandr ARGS", "type TEXT"; "=> OUTPUT" after a step: the
+     * login screen's monitor once it is done, or "nothing" when no monitor is left.
+     */
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("said"); ///< on standard error
 
@@ -221,14 +225,27 @@ void MonitorsTest::plugging_data()
                    .arg(on(QStringLiteral("DUMMY0"), QStringLiteral("1920x1080"), QStringLiteral("0x0"))),
                QStringLiteral("type and-Half") }
         << QString();
-    QTest::newRow("active-monitor")
-        << QStringLiteral("active-monitor=HDMI-9;DUMMY1")
-        << QStringList { QStringLiteral("start => DUMMY1"), QStringLiteral("type Half-"),
+    QTest::newRow("active-monitor") << QStringLiteral("active-monitor=HDMI-9;DUMMY1")
+                                    << QStringList { QStringLiteral("start => DUMMY1"), QStringLiteral("type Half-"),
+                                           QStringLiteral("xrandr --output DUMMY1 --off => DUMMY0"),
+                                           QStringLiteral("xrandr %1 --right-of DUMMY0 => DUMMY1")
+                                               .arg(on(QStringLiteral("DUMMY1"), QStringLiteral("1366x768"),
+                                                   QStringLiteral("0x0"))),
+                                           QStringLiteral("type and-Half") }
+                                    << QStringLiteral("active-monitor names HDMI-9, which is no live output");
+    // A 166 dpi panel beside a monitor without a size: the screen at twice the scale on the panel.
+    QTest::newRow("scale per monitor")
+        << QStringLiteral("active-monitor=DUMMY1\nscale=auto")
+        << QStringList { QStringLiteral("xrandr --output DUMMY1 --off"),
+               QStringLiteral("xrandr --output DUMMY1 --set WIDTH_MM 392 --set HEIGHT_MM 220"),
+               QStringLiteral("xrandr %1 => -")
+                   .arg(on(QStringLiteral("DUMMY1"), QStringLiteral("2560x1440"), QStringLiteral("1920x0"))),
+               QStringLiteral("start => DUMMY1"), QStringLiteral("type Half-"),
+               QStringLiteral("xrandr --output DUMMY1 --primary => DUMMY1"),
                QStringLiteral("xrandr --output DUMMY1 --off => DUMMY0"),
-               QStringLiteral("xrandr %1 --right-of DUMMY0 => DUMMY1")
-                   .arg(on(QStringLiteral("DUMMY1"), QStringLiteral("1366x768"), QStringLiteral("0x0"))),
+               QStringLiteral("xrandr --output DUMMY1 --set WIDTH_MM 0 --set HEIGHT_MM 0"),
                QStringLiteral("type and-Half") }
-        << QStringLiteral("active-monitor names HDMI-9, which is no live output");
+        << QString();
 }
 
 void MonitorsTest::plugging()
@@ -238,11 +255,11 @@ void MonitorsTest::plugging()
     QFETCH(QString, said);
 
     // Each row starts from the server's first layout.
-    QVERIFY(m_xserver->xrandr({ QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"),
-        QStringLiteral("1920x1080"), QStringLiteral("--pos"), QStringLiteral("0x0"), QStringLiteral("--primary"),
-        QStringLiteral("--output"), QStringLiteral("DUMMY1"), QStringLiteral("--mode"), QStringLiteral("1366x768"),
-        QStringLiteral("--pos"), QStringLiteral("1920x0"), QStringLiteral("--output"), QStringLiteral("DUMMY2"),
-        QStringLiteral("--off") }));
+    QVERIFY(m_xserver->xrandr(
+        { QStringLiteral("--output"), QStringLiteral("DUMMY0"), QStringLiteral("--mode"), QStringLiteral("1920x1080"),
+            QStringLiteral("--pos"), QStringLiteral("0x0"), QStringLiteral("--primary"), QStringLiteral("--output"),
+            QStringLiteral("DUMMY1"), QStringLiteral("--mode"), QStringLiteral("1366x768"), QStringLiteral("--pos"),
+            QStringLiteral("1920x0"), QStringLiteral("--output"), QStringLiteral("DUMMY2"), QStringLiteral("--off") }));
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString configFile = home.filePath(QStringLiteral("greeter.conf"));
@@ -254,11 +271,6 @@ void MonitorsTest::plugging()
     Daemon daemon;
     daemon.setHints({ qMakePair(QStringLiteral("hide-users"), QStringLiteral("true")),
         qMakePair(QStringLiteral("default-session"), QStringLiteral("plasma")) });
-    QVERIFY2(daemon.start(QStringLiteral(GREETER_PROGRAM), { QStringLiteral("--config"), configFile },
-                 Daemon::greeterEnvironment(home.path())),
-        qPrintable(daemon.lastError()));
-    QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
-
     QString typed;
     for (const QString& step : qAsConst(steps)) {
         if (step.startsWith(QLatin1String("type "))) {
@@ -272,7 +284,17 @@ void MonitorsTest::plugging()
         const QString change = step.section(QStringLiteral(" => "), 0, 0);
         if (change.startsWith(QLatin1String("xrandr ")))
             QVERIFY2(m_xserver->xrandr(change.mid(7).split(QLatin1Char(' '))), qPrintable(step));
+        if (change == QLatin1String("start")) {
+            QVERIFY2(daemon.start(QStringLiteral(GREETER_PROGRAM), { QStringLiteral("--config"), configFile },
+                         Daemon::greeterEnvironment(home.path())),
+                qPrintable(daemon.lastError()));
+            QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
+        }
+        if (!step.contains(QLatin1String(" => ")))
+            continue;
         const QString output = step.section(QStringLiteral(" => "), 1);
+        if (output == QLatin1String("-"))
+            continue;
         if (output == QLatin1String("nothing"))
             QTest::qWait(500);
         else

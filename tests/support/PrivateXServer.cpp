@@ -129,12 +129,19 @@ PrivateXServer::~PrivateXServer()
 
 bool PrivateXServer::xrandr(const QStringList& arguments) const
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xrandr"), arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const auto run = [this](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("xrandr"), arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
+    };
+    // The dummy driver brings an output it lit up into the server's current configuration,
+    // which programs read, only when the outputs are polled, as a real driver does on a hotplug.
+    return run(arguments) && run({ QStringLiteral("--query") });
 }
 
 bool PrivateXServer::addMode(const QString& output, const QSize& size) const

@@ -29,12 +29,15 @@
 #include <QPixmapCache>
 #include <QScreen>
 
+#include <cmath>
 #include <exception>
 
 namespace
 {
 
 constexpr int pixmapCacheKiB = 1024;
+// Screens whose width-to-height ratios differ by less than this share a background (1366x768 and 1920x1080).
+constexpr double sameShape = 0.01;
 
 } // namespace
 
@@ -209,23 +212,31 @@ void GreeterHost::show(QWidget* window)
     // to cover the others: the host does both, and follows the monitors as they change.
     m_coverage = std::make_unique<ScreenCoverage>(
         window, [this](const QSize& size, qreal ratio) { return backgroundImage(size, ratio); }, m_config.monitors);
-    m_coverage->start();
+    // The login screen first, so that the other monitors can reuse its background.
+    m_coverage->placeLogin();
     window->showFullScreen();
     window->raise();
     window->activateWindow();
+    m_coverage->start();
 }
 
 QImage GreeterHost::backgroundImage(const QSize& size, double ratio) const
 {
     if (!m_widget)
         return QImage();
+    // A monitor of the login screen's shape shows its background, only smaller.
+    const QPixmap drawn = m_widget->backgroundPixmap();
+    const QSize pixels = size * ratio;
+    const double shape = double(size.width()) / size.height();
+    const double drawnShape = drawn.isNull() ? 0 : double(drawn.width()) / drawn.height();
+    if (std::abs(shape - drawnShape) < sameShape * shape && drawn.width() >= pixels.width())
+        return drawn.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage image;
     const bool composed = QMetaObject::invokeMethod(m_widget.get(), "backgroundImage", Qt::DirectConnection,
         Q_RETURN_ARG(QImage, image), Q_ARG(QSize, size), Q_ARG(double, ratio));
     if (composed)
         return image;
     // A theme of another maker: its own background, stretched to cover the monitor.
-    const QPixmap drawn = m_widget->backgroundPixmap();
     if (drawn.isNull())
         return QImage();
     return drawn.toImage().scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

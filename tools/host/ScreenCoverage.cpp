@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <xcb/randr.h>
 
@@ -27,6 +28,16 @@ constexpr int pointerPollMs = 100;
 // The pointer must rest this long on another monitor before the login screen follows it.
 constexpr int pointerSettleMs = 600;
 constexpr double largestScale = 8.0;
+constexpr double referenceDpi = 96.0;
+constexpr double millimetresPerInch = 25.4;
+constexpr QSize smallestScreen(1024, 600);
+
+/// An xcb reply, freed with the pointer.
+template<typename T>
+std::unique_ptr<T, decltype(&std::free)> reply(T* answer)
+{
+    return std::unique_ptr<T, decltype(&std::free)>(answer, &std::free);
+}
 
 /// The X server's primary output; empty when it names none or this is not X.
 QString primaryOutput()
@@ -34,22 +45,62 @@ QString primaryOutput()
     if (!QX11Info::isPlatformX11())
         return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->name() : QString();
     xcb_connection_t* connection = QX11Info::connection();
-    using Primary = xcb_randr_get_output_primary_reply_t;
-    std::unique_ptr<Primary, decltype(&std::free)> primary(
-        xcb_randr_get_output_primary_reply(
-            connection, xcb_randr_get_output_primary(connection, QX11Info::appRootWindow()), nullptr),
-        &std::free);
+    const auto primary = reply(xcb_randr_get_output_primary_reply(
+        connection, xcb_randr_get_output_primary(connection, QX11Info::appRootWindow()), nullptr));
     if (!primary || primary->output == XCB_NONE)
         return QString();
-    using Info = xcb_randr_get_output_info_reply_t;
-    std::unique_ptr<Info, decltype(&std::free)> info(
-        xcb_randr_get_output_info_reply(
-            connection, xcb_randr_get_output_info(connection, primary->output, XCB_CURRENT_TIME), nullptr),
-        &std::free);
+    const auto info = reply(xcb_randr_get_output_info_reply(
+        connection, xcb_randr_get_output_info(connection, primary->output, XCB_CURRENT_TIME), nullptr));
     if (!info)
         return QString();
     return QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
         xcb_randr_get_output_info_name_length(info.get()));
+}
+
+/// A monitor's density, before Qt is there to say it.
+struct OutputDensity {
+    QString name;
+    QSize pixels;
+    double dpi = referenceDpi;
+};
+
+/**
+ * The lit outputs of the X server of DISPLAY and their density from their size in pixels and
+ * millimetres. Qt would take the whole screen's density for an output that reports no size,
+ * which an X server without a monitor section makes up; such an output counts as 96 dpi.
+ */
+std::vector<OutputDensity> outputDensities()
+{
+    std::vector<OutputDensity> outputs;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return outputs;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const auto resources = reply(xcb_randr_get_screen_resources_current_reply(
+        connection, xcb_randr_get_screen_resources_current(connection, screen->root), nullptr));
+    const int count = resources ? xcb_randr_get_screen_resources_current_outputs_length(resources.get()) : 0;
+    const xcb_randr_output_t* ids
+        = resources ? xcb_randr_get_screen_resources_current_outputs(resources.get()) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        const auto info = reply(xcb_randr_get_output_info_reply(
+            connection, xcb_randr_get_output_info(connection, ids[i], XCB_CURRENT_TIME), nullptr));
+        if (!info || info->crtc == XCB_NONE)
+            continue;
+        const auto crtc = reply(xcb_randr_get_crtc_info_reply(
+            connection, xcb_randr_get_crtc_info(connection, info->crtc, XCB_CURRENT_TIME), nullptr));
+        OutputDensity output;
+        output.name = QString::fromUtf8(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(info.get())),
+            xcb_randr_get_output_info_name_length(info.get()));
+        if (crtc)
+            output.pixels = QSize(crtc->width, crtc->height);
+        if (crtc && info->mm_width > 0 && crtc->width > 0)
+            output.dpi = crtc->width * millimetresPerInch / info->mm_width;
+        outputs.push_back(output);
+    }
+    xcb_disconnect(connection);
+    return outputs;
 }
 
 /// A monitor's share of the theme's background, beside the login screen. It never takes the keyboard.
@@ -169,16 +220,15 @@ QRect ScreenCoverage::loginMonitor() const
     return m_loginMonitor;
 }
 
-void ScreenCoverage::place()
+int ScreenCoverage::chooseLoginMonitor(QList<Monitor>* live)
 {
-    if (!m_login)
-        return;
-    const QList<Monitor> live = monitors();
-    if (!m_reportedNames && !live.isEmpty()) {
+    *live = monitors();
+    if (!m_reportedNames && !live->isEmpty()) {
         m_reportedNames = true;
         for (const QString& name : qAsConst(m_options.activeMonitor)) {
             const bool known = name == ScreenLayout::cursorName
-                || std::any_of(live.begin(), live.end(), [&name](const Monitor& m) { return m.names.contains(name); });
+                || std::any_of(
+                    live->begin(), live->end(), [&name](const Monitor& m) { return m.names.contains(name); });
             if (!known)
                 reportOnStderr(QStringLiteral("active-monitor names %1, which is no live output").arg(name));
         }
@@ -186,7 +236,25 @@ void ScreenCoverage::place()
     QStringList wanted = m_options.activeMonitor;
     if (!m_followed.isEmpty())
         wanted.prepend(m_followed);
-    const int login = ScreenLayout::loginMonitor(live, wanted, QCursor::pos());
+    return ScreenLayout::loginMonitor(*live, wanted, QCursor::pos());
+}
+
+void ScreenCoverage::placeLogin()
+{
+    QList<Monitor> live;
+    const int login = chooseLoginMonitor(&live);
+    if (m_login && login >= 0) {
+        m_loginMonitor = live.at(login).geometry;
+        placeWindow(m_login, m_loginMonitor);
+    }
+}
+
+void ScreenCoverage::place()
+{
+    if (!m_login)
+        return;
+    QList<Monitor> live;
+    const int login = chooseLoginMonitor(&live);
     if (login < 0) {
         // No monitor at all: everything stays as it is until one comes back.
         m_loginMonitor = QRect();
@@ -287,14 +355,29 @@ QString ScreenCoverage::applyScale(const QString& value)
     const double factor = value.toDouble(&number);
     if (number && factor >= 1.0 && factor <= largestScale) {
         qputenv("QT_SCALE_FACTOR", value.toUtf8());
-        qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
         return QString();
     }
-    // Each monitor's own: 2 on a 166 dpi panel, 1 on a 93 dpi monitor beside it.
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    if (!qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"))
-        qputenv("QT_USE_PHYSICAL_DPI", "1");
+    // Each monitor's own, from its size: 2 on a 166 dpi panel, 1 on a 93 dpi monitor beside it.
+    QStringList factors;
+    bool scaled = false;
+    for (const OutputDensity& output : outputDensities()) {
+        // Never so large that the smallest screen the themes are made for would not fit.
+        const int fitting = std::min(
+            output.pixels.width() / smallestScreen.width(), output.pixels.height() / smallestScreen.height());
+        const int scale = std::clamp(std::min(qRound(output.dpi / referenceDpi), fitting), 1, int(largestScale));
+        factors << QStringLiteral("%1=%2").arg(output.name).arg(scale);
+        scaled = scaled || scale > 1;
+    }
+    if (scaled) {
+        // Every output named, so that Qt takes these factors instead of its own guesses, and
+        // texts sized in points scale with the rest, at 96 dpi to the pixel of each scale.
+        QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+        qputenv("QT_SCREEN_SCALE_FACTORS", factors.join(QLatin1Char(';')).toUtf8());
+        qputenv("QT_DPI_ADJUSTMENT_POLICY", "DontAdjustDpi");
+    }
     if (value.isEmpty() || value == QLatin1String("auto"))
         return QString();
-    return QStringLiteral("scale=%1 is neither auto nor a number from 1 to %2; auto is used").arg(value).arg(largestScale);
+    return QStringLiteral("scale=%1 is neither auto nor a number from 1 to %2; auto is used")
+        .arg(value)
+        .arg(largestScale);
 }

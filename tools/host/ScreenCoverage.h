@@ -38,10 +38,12 @@ public:
     /// The theme's background for a monitor of this size and scale.
     using BackgroundSource = std::function<QImage(const QSize& size, qreal ratio)>;
 
-    ScreenCoverage(QWidget* login, BackgroundSource background, const MonitorOptions& options,
-        QObject* parent = nullptr);
+    ScreenCoverage(
+        QWidget* login, BackgroundSource background, const MonitorOptions& options, QObject* parent = nullptr);
     ~ScreenCoverage() override;
 
+    /// Puts the login screen on the monitor the rules choose, before it shows.
+    void placeLogin();
     /// Places the login screen and the backgrounds and starts following the monitors.
     void start();
     /// The live monitors, mirrored outputs once, in the X server's order.
@@ -51,7 +53,8 @@ public:
 
     /**
      * Sets up the scale before the application object exists: "auto" (the default) from each
-     * monitor's physical size, or one factor for all. A QT_SCREEN_SCALE_FACTORS or
+     * monitor's physical size (96 dpi where it reports none), no larger than leaves the monitor
+     * 1024×600 pixels of that scale, or one factor for all. A QT_SCREEN_SCALE_FACTORS or
      * QT_SCALE_FACTOR already set is kept. Returns what was wrong with @p value, or nothing.
      */
     static QString applyScale(const QString& value);
@@ -64,6 +67,8 @@ private:
     void watch(QScreen* screen);
     void schedule();
     void place();
+    /// The monitors and the index of the login screen's; -1 when there is no monitor.
+    int chooseLoginMonitor(QList<Monitor>* live);
     void placeBackgrounds(const QList<Monitor>& monitors, int login);
     void rescueStrays(const QList<Monitor>& monitors, const QRect& login);
     void followPointer();

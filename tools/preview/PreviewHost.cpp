@@ -57,6 +57,11 @@ SimulatedBackend* PreviewHost::backend() const
     return static_cast<SimulatedBackend*>(m_host.backend());
 }
 
+bool PreviewHost::coversMonitors() const
+{
+    return m_host.coverage() != nullptr;
+}
+
 void PreviewHost::start()
 {
     const Scenario& scenario = m_scenario;

@@ -38,6 +38,8 @@ public:
     BaseThemeWidget* widget() const;
     GreeterManagers* managers() const;
     SimulatedBackend* backend() const;
+    /// True when the screen covers every monitor rather than showing in a window.
+    bool coversMonitors() const;
 
 Q_SIGNALS:
     /// The preview has done its job (a login went through) and may end with @p exitCode.

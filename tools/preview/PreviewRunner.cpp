@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "PreviewRunner.h"
 
+#include "ScreenCoverage.h"
+
 #include "CatalogueInstaller.h"
 #include "ContrastMeter.h"
 #include "EventLog.h"
@@ -10,6 +12,7 @@
 #include "PreviewRoot.h"
 #include "PreviewStates.h"
 #include "Scenario.h"
+#include "ScreenCoverage.h"
 #include "SimulatedBackend.h"
 #include "ThemeChecker.h"
 #include "ToolkitPaths.h"
@@ -93,6 +96,9 @@ void PreviewRunner::prepareEnvironment(const PreviewOptions& options)
 {
     if (!options.scale.isEmpty())
         qputenv("QT_SCALE_FACTOR", options.scale.toUtf8());
+    else if (options.fullscreen)
+        // Full screen, each monitor at its own scale, as the greeter shows it.
+        ScreenCoverage::applyScale(QStringLiteral("auto"));
     if (!options.language.isEmpty()) {
         qputenv("LANG", options.language.toUtf8());
         qputenv("LC_ALL", options.language.toUtf8());

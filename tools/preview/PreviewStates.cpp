@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -182,6 +183,23 @@ PreviewStates::State PreviewStates::state(const QString& name)
 
 QImage PreviewStates::capture(PreviewHost& host)
 {
+    if (host.coversMonitors()) {
+        // The whole root window: every monitor, as the X server shows it.
+        // Each monitor's own scale: their union in the X server's pixels.
+        QRect all;
+        for (const QScreen* monitor : QGuiApplication::screens())
+            all |= QRect(monitor->geometry().topLeft(), monitor->geometry().size() * monitor->devicePixelRatio());
+        // Qt grabs from the root window in the screen's scale, counting from the screen's corner.
+        QScreen* primary = QGuiApplication::primaryScreen();
+        const qreal ratio = primary->devicePixelRatio();
+        const QRect from = all.translated(-primary->geometry().topLeft());
+        QImage image = primary
+                           ->grabWindow(0, qRound(from.x() / ratio), qRound(from.y() / ratio),
+                               qRound(from.width() / ratio), qRound(from.height() / ratio))
+                           .toImage();
+        image.setDevicePixelRatio(1);
+        return image;
+    }
     BaseThemeWidget* screen = host.widget();
     const qreal ratio = screen->devicePixelRatioF();
     QImage image(screen->size() * ratio, QImage::Format_RGB32);
