@@ -68,14 +68,15 @@ public:
                 XEvent event;
                 XNextEvent(m_display, &event);
                 const Window window = event.type == ConfigureNotify ? event.xconfigure.window
-                    : event.type == MapNotify                        ? event.xmap.window
-                    : event.type == UnmapNotify                      ? event.xunmap.window
-                                                                     : 0;
+                    : event.type == MapNotify                       ? event.xmap.window
+                    : event.type == UnmapNotify                     ? event.xunmap.window
+                                                                    : 0;
                 if (window && ownedByProgram(window))
                     last = Clock::now();
             }
             const auto quietSince = std::max(last, since);
-            const int left = quietMs - int(std::chrono::duration<double, std::milli>(Clock::now() - quietSince).count());
+            const int left
+                = quietMs - int(std::chrono::duration<double, std::milli>(Clock::now() - quietSince).count());
             if (left <= 0)
                 return last;
             pollfd x { ConnectionNumber(m_display), POLLIN, 0 };
@@ -92,7 +93,8 @@ private:
         unsigned char* data = nullptr;
         XGetWindowProperty(
             m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data);
-        const bool owned = data && format == 32 && count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == m_pid;
+        const bool owned
+            = data && format == 32 && count == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == m_pid;
         if (data)
             XFree(data);
         return owned;
@@ -113,8 +115,8 @@ int main(int argc, char** argv)
         QStringLiteral("Times the preview full screen on one and on two monitors of a dummy X server, and how long it "
                        "takes to follow a monitor change."));
     parser.addHelpOption();
-    const QCommandLineOption runsOption(
-        QStringLiteral("runs"), QStringLiteral("Measured starts on each layout."), QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured starts on each layout."),
+        QStringLiteral("n"), QStringLiteral("10"));
     parser.addOption(runsOption);
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -185,8 +187,8 @@ int main(int argc, char** argv)
     program.stop();
     std::printf("  %-26s %9s %9s\n", "", "median", "slowest");
     for (int c = 0; c < changes.size(); ++c)
-        std::printf("  %-26s %6.1f ms %6.1f ms\n", qPrintable(changes.at(c).first), median(byChange[c]),
-            largest(byChange[c]));
+        std::printf(
+            "  %-26s %6.1f ms %6.1f ms\n", qPrintable(changes.at(c).first), median(byChange[c]), largest(byChange[c]));
 
     const double oneMedian = median(frames[0]);
     const double twoMedian = median(frames[1]);

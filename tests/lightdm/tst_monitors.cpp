@@ -127,6 +127,21 @@ Seen lookAtScreen(const QMap<QString, QRect>& monitors)
     return screen;
 }
 
+QPoint pointer()
+{
+    QPoint where;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return where;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask))
+        where = QPoint(x, y);
+    XCloseDisplay(display);
+    return where;
+}
+
 QString describe(const Seen& screen, const QMap<QString, QRect>& monitors)
 {
     QStringList live;
@@ -233,6 +248,13 @@ void MonitorsTest::plugging_data()
                                                    QStringLiteral("0x0"))),
                                            QStringLiteral("type and-Half") }
                                     << QStringLiteral("active-monitor names HDMI-9, which is no live output");
+    // The login screen goes where the pointer comes to rest.
+    QTest::newRow("login follows the pointer")
+        << QStringLiteral("login-follows-pointer=true")
+        << QStringList { QStringLiteral("start => DUMMY0"), QStringLiteral("type Half-"),
+               QStringLiteral("pointer 2500 300 => DUMMY1"), QStringLiteral("pointer 200 200 => DUMMY0"),
+               QStringLiteral("type and-Half") }
+        << QString();
     // A 166 dpi panel beside a monitor without a size: the screen at twice the scale on the panel.
     QTest::newRow("scale per monitor")
         << QStringLiteral("active-monitor=DUMMY1\nscale=auto")
@@ -284,7 +306,11 @@ void MonitorsTest::plugging()
         const QString change = step.section(QStringLiteral(" => "), 0, 0);
         if (change.startsWith(QLatin1String("xrandr ")))
             QVERIFY2(m_xserver->xrandr(change.mid(7).split(QLatin1Char(' '))), qPrintable(step));
+        if (change.startsWith(QLatin1String("pointer ")))
+            QVERIFY(xdotool(QStringList { QStringLiteral("mousemove") } + change.mid(8).split(QLatin1Char(' '))));
         if (change == QLatin1String("start")) {
+            // The pointer starts away from where the login screen will be.
+            QVERIFY(xdotool({ QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0") }));
             QVERIFY2(daemon.start(QStringLiteral(GREETER_PROGRAM), { QStringLiteral("--config"), configFile },
                          Daemon::greeterEnvironment(home.path())),
                 qPrintable(daemon.lastError()));
@@ -299,6 +325,8 @@ void MonitorsTest::plugging()
             QTest::qWait(500);
         else
             QVERIFY2(settlesOn(output, step), daemon.output().constData());
+        if (change == QLatin1String("start"))
+            QVERIFY2(liveMonitors().value(output).contains(pointer()), "the pointer is not on the login screen");
         // Without a monitor it waits for one to come back.
         QVERIFY2(daemon.isRunning(), daemon.output().constData());
     }
