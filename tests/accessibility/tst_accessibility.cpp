@@ -200,8 +200,15 @@ private:
             { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
                 QStringLiteral("--pid"), QString::number(m_preview.processId()), QStringLiteral("--name"),
                 applicationName });
-        if (!search.waitForFinished(30000) || search.readAllStandardOutput().trimmed().isEmpty()) {
-            m_error = QStringLiteral("the preview's window never showed:\n")
+        // A loaded machine may take long to start the accessibility bus's registry, which Qt
+        // waits for before the first window.
+        if (!search.waitForFinished(60000) || search.readAllStandardOutput().trimmed().isEmpty()) {
+            QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_preview.processId()));
+            wchan.open(QIODevice::ReadOnly);
+            m_error
+                = QStringLiteral("the preview's window never showed (%1, waiting in %2):\n")
+                      .arg(m_preview.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
+                          QString::fromLatin1(wchan.readAll()))
                 + QString::fromUtf8(m_preview.readAllStandardError());
             return false;
         }
