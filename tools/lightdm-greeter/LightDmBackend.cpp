@@ -22,36 +22,11 @@
 namespace
 {
 
-bool mentions(const QString& text, std::initializer_list<const char*> words)
-{
-    for (const char* word : words) {
-        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
+using Kind = PasswordChangePrompts::Kind;
 
-/// PAM's words for a password that must be changed now (pam_unix, pam_pwquality, shadow).
-bool announcesChange(const QString& text)
+bool asksForChange(Kind kind)
 {
-    return mentions(text, { "expired", "change your password", "must change", "password change" });
-}
-
-/// The prompts of a password change: the current password, the new one, and its repetition.
-bool asksForChange(const QString& text)
-{
-    return mentions(text, { "new ", "new password", "current", "(current)", "retype", "old password" });
-}
-
-enum class ChangeRole { Old, New, Confirmation };
-
-ChangeRole changeRole(const QString& prompt)
-{
-    if (mentions(prompt, { "retype", "again", "repeat", "confirm" }))
-        return ChangeRole::Confirmation;
-    if (mentions(prompt, { "current", "old" }))
-        return ChangeRole::Old;
-    return ChangeRole::New;
+    return kind == Kind::Current || kind == Kind::New || kind == Kind::Repeat;
 }
 
 } // namespace
@@ -216,7 +191,6 @@ void LightDmBackend::beginConversation(const QString& user)
         m_greeter->cancelAuthentication();
     m_user = user;
     m_passwordSent = false;
-    m_changeNotice = false;
     m_pendingChangePrompt.clear();
     m_change.wipe();
 }
@@ -270,14 +244,17 @@ void LightDmBackend::onPrompt(const QString& text, QLightDM::Greeter::PromptType
         respond(m_password.view());
         return;
     }
-    if (secret && (m_stage == Stage::PasswordChange || m_changeNotice || asksForChange(text))) {
+    // Only a prompt PAM's modules are known to ask in a change is answered from the dialog; any
+    // other goes to the user as it is.
+    const Kind kind = prompts().classify(text);
+    if (secret && asksForChange(kind)) {
         const bool first = m_stage != Stage::PasswordChange;
         m_stage = Stage::PasswordChange;
         m_pendingChangePrompt = text;
         if (m_change.valid)
             answerChangePrompt();
         else if (first)
-            emit m_auth->passwordChangeRequested(changeRole(text) == ChangeRole::Old);
+            emit m_auth->passwordChangeRequested(kind == Kind::Current);
         // Otherwise PAM refused the last new password: the dialog, still open, answers again.
         return;
     }
@@ -288,8 +265,8 @@ void LightDmBackend::onMessage(const QString& text, QLightDM::Greeter::MessageTy
 {
     if (m_stopped || !inConversation())
         return;
-    if (m_stage != Stage::Generic && m_stage != Stage::PasswordChange && announcesChange(text)) {
-        m_changeNotice = true;
+    if (m_stage != Stage::Generic && m_stage != Stage::PasswordChange
+        && prompts().classify(text) == Kind::Announcement) {
         emit m_auth->messageReceived(text);
         return;
     }
@@ -321,19 +298,21 @@ void LightDmBackend::onNewPassword(const QString& oldPassword, const QString& ne
 
 void LightDmBackend::answerChangePrompt()
 {
-    const ChangeRole role = changeRole(m_pendingChangePrompt);
+    const Kind kind = prompts().classify(m_pendingChangePrompt);
     m_pendingChangePrompt.clear();
-    switch (role) {
-    case ChangeRole::Old:
+    if (kind == Kind::Current)
         respond(m_change.oldPassword.view());
-        break;
-    case ChangeRole::New:
-        respond(m_change.newPassword.view());
-        break;
-    case ChangeRole::Confirmation:
+    else if (kind == Kind::Repeat)
         respond(m_change.confirmation.view());
-        break;
-    }
+    else
+        respond(m_change.newPassword.view());
+}
+
+const PasswordChangePrompts& LightDmBackend::prompts()
+{
+    if (!m_prompts)
+        m_prompts = std::make_unique<PasswordChangePrompts>(PasswordChangePrompts::likelyLocales());
+    return *m_prompts;
 }
 
 void LightDmBackend::onExtraAnswer(const QString& answer)

@@ -4,11 +4,14 @@
 
 #include "AuthData.h"
 #include "HostBackend.h"
+#include "PasswordChangePrompts.h"
 #include "SecretText.h"
 #include "ShutdownAction.h"
 
 #include <QLightDM/Greeter>
 #include <QString>
+
+#include <memory>
 
 class ConnectionManager;
 class GreeterManagers;
@@ -82,6 +85,8 @@ private:
     bool ready();
     bool inConversation() const;
     void answerChangePrompt();
+    /// The texts of a password change in the languages PAM may speak here, read when first needed.
+    const PasswordChangePrompts& prompts();
     QString lastSessionOf(const QString& user) const;
     QString sessionFor(const QString& user) const;
     void shutdown(ShutdownAction action);
@@ -95,12 +100,12 @@ private:
     Stage m_stage = Stage::Idle;
     bool m_generic = false;
     bool m_passwordSent = false;
-    bool m_changeNotice = false; ///< PAM said the password must be changed
     bool m_stopped = false;
     QString m_user;
     SecretText m_password; ///< of the login in progress, until its conversation ends
     QString m_nextSession; ///< chosen through the theme
     QString m_pendingChangePrompt; ///< a password-change prompt still waiting for the dialog's answers
+    std::unique_ptr<PasswordChangePrompts> m_prompts;
     struct ChangeAnswers {
         SecretText oldPassword;
         SecretText newPassword;

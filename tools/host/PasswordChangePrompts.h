@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+/**
+ * Tells what a text of the PAM conversation is about when a password has to change. PAM speaks
+ * in the language of the process that runs it (the display manager's, the system's locale), so
+ * each text is compared with the modules' own texts in the installed catalogues (Linux-PAM,
+ * libpwquality) for the system's language, the greeter's and English; their "%s" and "%d" stand
+ * for anything. GUI-free.
+ */
+class PasswordChangePrompts
+{
+public:
+    enum class Kind {
+        Other, ///< nothing to do with a password change
+        Announcement, ///< the password must change now; the account whose password changes
+        Current, ///< the prompt for the current password
+        New, ///< the prompt for the new password
+        Repeat, ///< the prompt to type the new password again
+        Rejection, ///< the new password was refused (too weak, used before, not the same twice)
+    };
+
+    /// English only.
+    PasswordChangePrompts();
+    /**
+     * The texts of each of @p locales ("ru_RU.UTF-8", "de"), looked up in the catalogues under
+     * the system's locale directory, and English.
+     */
+    explicit PasswordChangePrompts(const QStringList& locales);
+
+    Kind classify(const QString& text) const;
+
+    /**
+     * The languages PAM may speak here: the system's (LANG of /etc/default/locale), the
+     * greeter's own (LC_ALL, LC_MESSAGES or LANG) and, always, English.
+     */
+    static QStringList likelyLocales();
+
+private:
+    struct Pattern {
+        QRegularExpression expression;
+        Kind kind;
+    };
+    void add(const QString& text, Kind kind);
+
+    QList<Pattern> m_patterns;
+};
