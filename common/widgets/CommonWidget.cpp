@@ -228,6 +228,7 @@ void CommonWidget::updateLastUserSession(const QString& sessionType)
 {
     const QString marker = tr(" (previous)");
     const QList<QAction*> actions = sessionsMenu()->actions();
+    bool known = false;
     for (QAction* action : actions) {
         QString text = action->text();
         if (action->data().toString() != sessionType) {
@@ -235,6 +236,7 @@ void CommonWidget::updateLastUserSession(const QString& sessionType)
                 action->setText(text.remove(marker));
             continue;
         }
+        known = true;
         if (text.contains(marker))
             continue;
         action->setText(text + marker);
@@ -244,6 +246,17 @@ void CommonWidget::updateLastUserSession(const QString& sessionType)
             m_userTrigger = true;
         }
     }
+    // A user without a session of their own gets the default, not the one of the user chosen
+    // before, unless the session was chosen by hand.
+    if (known || m_sessionChosenByUser)
+        return;
+    for (QAction* action : actions) {
+        if (action->isChecked())
+            action->setChecked(false);
+    }
+    m_sessionsToolButton->setText(tr("Session type"));
+    Accessibility::setDescription(m_sessionsToolButton, QString());
+    emit currentSessionTypeChanged(QString());
 }
 
 void CommonWidget::sessionsMenuActionTriggered(QAction* action)

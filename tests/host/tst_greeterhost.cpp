@@ -135,8 +135,12 @@ void GreeterHostTest::withoutFallbackTheFailureIsThrown()
 void GreeterHostTest::builtInFormLogsIn()
 {
     StderrCapture errors;
-    GreeterHost host(unusableThemes(true));
+    HostConfig config = unusableThemes(true);
+    config.language = QStringLiteral("ru");
+    GreeterHost host(config);
     host.start(HostSetup(), silent());
+    // The dialogs' standard buttons speak the screen's language too.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
     QVERIFY(!host.widget());
     QWidget* window = host.window();
     QVERIFY(window && window->isVisible());

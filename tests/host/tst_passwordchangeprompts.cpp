@@ -60,8 +60,7 @@ void PasswordChangePromptsTest::modulesTexts_data()
     for (const char* language : { "en", "ru", "de", "fr", "uk", "es" }) {
         for (const auto& [domain, source, kind] : texts) {
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(language), QLatin1String(source))))
-                << QString::fromLatin1(language) << QString::fromLatin1(domain) << QString::fromLatin1(source)
-                << kind;
+                << QString::fromLatin1(language) << QString::fromLatin1(domain) << QString::fromLatin1(source) << kind;
         }
     }
     QTest::newRow("last login") << QStringLiteral("en") << QString() << QStringLiteral("Last login: Sun Dec 13 on tty1")

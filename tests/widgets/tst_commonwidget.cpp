@@ -380,6 +380,13 @@ void CommonWidgetTest::previousSessionIsMarkedAndPreselected()
     QCOMPARE(bar.widget->selectedSessionType(), QStringLiteral("y"));
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(1).at(0).toString(), QStringLiteral("y"));
+    // User C has none: the default applies, not B's session.
+    bar.widget->updateLastUserSession(QString());
+    QCOMPARE(bar.widget->selectedSessionType(), QString());
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.at(2).at(0).toString(), QString());
+    bar.widget->updateLastUserSession(QStringLiteral("y"));
+    QCOMPARE(changed.count(), 4);
 
     // The user picks z by hand in the menu.
     QTest::mouseClick(bar.find("sessionsToolButton"), Qt::LeftButton);
@@ -387,18 +394,19 @@ void CommonWidgetTest::previousSessionIsMarkedAndPreselected()
     Bar::clickEntry(bar.sessionsMenu(), bar.sessionAction(QStringLiteral("z")));
     QVERIFY(!bar.sessionsMenu()->isVisible());
     QCOMPARE(bar.widget->selectedSessionType(), QStringLiteral("z"));
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 5);
 
     // From now on only the marker moves.
     bar.widget->updateLastUserSession(QStringLiteral("x"));
     QCOMPARE(bar.sessionTexts(),
         (QStringList { QStringLiteral("Ex (previous)"), QStringLiteral("Why"), QStringLiteral("Zed") }));
     QCOMPARE(bar.widget->selectedSessionType(), QStringLiteral("z"));
-    QCOMPARE(changed.count(), 3);
+    QCOMPARE(changed.count(), 5);
 
-    // A user without a known previous session takes the marker away.
+    // A user without a known previous session takes the marker away; the choice by hand stays.
     bar.widget->updateLastUserSession(QString());
     QCOMPARE(bar.sessionTexts(), (QStringList { QStringLiteral("Ex"), QStringLiteral("Why"), QStringLiteral("Zed") }));
+    QCOMPARE(bar.widget->selectedSessionType(), QStringLiteral("z"));
 }
 
 void CommonWidgetTest::sameUserSessionTwiceTriggersOnce()
@@ -412,11 +420,12 @@ void CommonWidgetTest::sameUserSessionTwiceTriggersOnce()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(bar.sessionTexts(), (QStringList { QStringLiteral("Ex"), QStringLiteral("Why (previous)") }));
 
-    // An unknown type marks nothing and selects nothing new.
+    // A session that is no longer installed marks nothing: the default applies, as for a user
+    // without one.
     bar.widget->updateLastUserSession(QStringLiteral("gone"));
     QCOMPARE(bar.sessionTexts(), (QStringList { QStringLiteral("Ex"), QStringLiteral("Why") }));
-    QCOMPARE(bar.widget->selectedSessionType(), QStringLiteral("y"));
-    QCOMPARE(changed.count(), 1);
+    QCOMPARE(bar.widget->selectedSessionType(), QString());
+    QCOMPARE(changed.count(), 2);
 }
 
 void CommonWidgetTest::buttonShowsAliasOrDefaultText()

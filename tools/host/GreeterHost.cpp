@@ -24,10 +24,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmapCache>
 #include <QScreen>
+#include <QTranslator>
 
 #include <cmath>
 #include <exception>
@@ -38,6 +40,21 @@ namespace
 constexpr int pixmapCacheKiB = 1024;
 // Screens whose width-to-height ratios differ by less than this share a background (1366x768 and 1920x1080).
 constexpr double sameShape = 0.01;
+
+/// Qt's own texts (the dialogs' "Cancel") in @p language, once per process.
+void installQtCatalogue(const QString& language)
+{
+    static QString installed;
+    if (language.isEmpty() || language == installed)
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qt_") + language, QLibraryInfo::location(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return;
+    }
+    installed = language;
+}
 
 } // namespace
 
@@ -86,6 +103,7 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     // catalogue is looked up only now, when a host has put the system paths where they belong.
     static const bool catalogueInstalled = CatalogueInstaller::install(QStringLiteral("vestibule_host"));
     Q_UNUSED(catalogueInstalled)
+    installQtCatalogue(m_config.language);
     HostKeyboard::init();
     Secrets::guardFields();
     // Qt keeps up to 10 MiB of drawn style pieces; a screen that stays up for weeks fills all of

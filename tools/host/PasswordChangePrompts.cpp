@@ -63,7 +63,8 @@ QRegularExpression patternOf(const QString& text)
         from = next.capturedEnd();
     }
     pattern += QRegularExpression::escape(trimmed.mid(from));
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace
