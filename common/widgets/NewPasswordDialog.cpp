@@ -159,9 +159,16 @@ void NewPasswordDialog::handleErrorMessage()
     animation->start();
 }
 
+void NewPasswordDialog::showInformation(const QString& message)
+{
+    m_information = message;
+    showNormalMessage();
+}
+
 void NewPasswordDialog::showNormalMessage()
 {
-    m_messageLabel->setText(tr("Your password is expired. Please set new one."));
+    m_messageLabel->setText(
+        m_information.isEmpty() ? tr("Your password is expired. Please set new one.") : m_information);
     m_messageLabel->setStyleSheet(QStringLiteral("QLabel { color : #FFFFFF; }"));
 }
 

@@ -26,6 +26,11 @@ public:
 
     /// How long an error stays before it fades (7000 ms) and how long the fade takes (1000 ms).
     void setErrorTimings(int pauseMsec, int fadeMsec);
+    /**
+     * Shows @p message (PAM's reason for the change, the account it is for) in the normal
+     * colour instead of the standard line; it comes back whenever an error has faded.
+     */
+    void showInformation(const QString& message);
 
 Q_SIGNALS:
     /// @p oldPassword is empty when the dialog does not ask for it.
@@ -54,4 +59,5 @@ private:
     QDialogButtonBox* m_buttonBox = nullptr;
     int m_errorPauseMsec = 7000;
     int m_fadeMsec = 1000;
+    QString m_information;
 };

@@ -584,6 +584,13 @@ void TestAccessibility::keyboardAlone_data()
         << onePerson("    locked: \"This account is locked.\"\n") << QStringList()
         << strings({ "type kim", "key Return", "focused OK", "key Return", "focused Password" })
         << strings({ "pamErrorReceived message=This account is locked." });
+    // A refused new password is told in the dialog, which keeps the keyboard: no box in between.
+    QTest::newRow("expired password: refused, then changed")
+        << onePerson("    expired: true\n") << QStringList()
+        << strings({ "type kim", "key Return", "focused New password", "type abc", "key Tab", "type abc",
+               "key Return", "wait 500", "focused New password", "type Fresh-Pass1", "key Tab", "type Fresh-Pass1",
+               "wait 8500", "key Return" })
+        << strings({ "pamErrorReceived", "sessionStart user=kim" });
     QTest::newRow("auto-login dialog")
         << QByteArray(kim + "auto_login:\n  user: kim\n  delay: 30\n") << QStringList()
         << strings({ "focused Cancel", "key Escape", "focused Password", "type kim", "key Return" })

@@ -289,14 +289,14 @@ void LightDmGreeterTest::conversation_data()
             QStringLiteral("prompt secret Password: "), QStringLiteral("expect answer ") + password,
             QStringLiteral("end ok"), QStringLiteral("expect session plasma") };
     };
-    // PAM announces the change and asks for a new password, typed twice in the dialog.
+    // PAM announces the change as pam_unix does and asks for a new password: the dialog comes
+    // at once, with no box before it, and takes it twice.
     const auto change = [](const QString& fresh) {
-        return QStringList { QStringLiteral(
-                                 "prompt info You are required to change your password immediately|secret New "
-                                 "password: "),
-            QStringLiteral("wait 800"), QStringLiteral("key Return"), QStringLiteral("wait 800"),
-            QStringLiteral("type ") + fresh, QStringLiteral("key Tab"), QStringLiteral("type ") + fresh,
-            QStringLiteral("key Return"), QStringLiteral("expect answer ") + fresh };
+        return QStringList { QStringLiteral("prompt error You are required to change your password immediately "
+                                            "(administrator enforced).|info Changing password for kim.|secret New "
+                                            "password: "),
+            QStringLiteral("wait 800"), QStringLiteral("type ") + fresh, QStringLiteral("key Tab"),
+            QStringLiteral("type ") + fresh, QStringLiteral("key Return"), QStringLiteral("expect answer ") + fresh };
     };
 
     // A theme that cannot be shown gives way to the default theme.
@@ -327,6 +327,23 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma") }
                                       << QStringLiteral("Fresh-Pass2");
+    // The daemon speaks Russian, as Debian's Linux-PAM catalogue has it; the user changes the
+    // password by keyboard alone: current, Tab, new, Tab, again, Return.
+    QTest::newRow("expired password in Russian")
+        << QStringList { QStringLiteral("--russian") } << hidden
+        << QStringList { QStringLiteral("type kim"), QStringLiteral("key Tab"), QStringLiteral("type Old-Pass1"),
+               QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
+               QStringLiteral("prompt secret Пароль: "), QStringLiteral("expect answer Old-Pass1"),
+               QStringLiteral("prompt error Вам необходимо немедленно сменить пароль (по требованию "
+                              "администратора).|info Смена пароля для kim.|secret Текущий пароль: "),
+               QStringLiteral("wait 800"), QStringLiteral("type Old-Pass1"), QStringLiteral("key Tab"),
+               QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"),
+               QStringLiteral("key Return"), QStringLiteral("expect answer Old-Pass1"),
+               QStringLiteral("prompt secret Новый пароль: "), QStringLiteral("expect answer Fresh-Pass2"),
+               QStringLiteral("prompt secret Повторите ввод нового пароля: "),
+               QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end ok"),
+               QStringLiteral("expect session plasma") }
+        << QStringLiteral("Fresh-Pass2");
     // As LightDM runs it: another user, who may not read its memory; after a failure, a
     // password change and a success nothing is left of any password, in any encoding. The
     // passwords are ASCII: xdotool types other characters through a key it remaps for the
@@ -439,6 +456,15 @@ void LightDmGreeterTest::conversation()
         program = QStringLiteral("setpriv");
     }
     QProcessEnvironment environment = Daemon::greeterEnvironment(home.path());
+    if (arguments.removeAll(QStringLiteral("--russian"))) {
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
+        environment.remove(QStringLiteral("LC_ALL"));
+        // PAM's catalogues, as installed, in a system root of the row's own.
+        const QString root = home.filePath(QStringLiteral("root"));
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/usr/share")));
+        QVERIFY(QFile::link(QStringLiteral("/usr/share/locale"), root + QStringLiteral("/usr/share/locale")));
+        environment.insert(QStringLiteral("VESTIBULE_SYSTEM_ROOT"), root);
+    }
     m_bus.reset();
     if (arguments.removeAll(QStringLiteral("--logind"))) {
         m_bus = std::make_unique<PrivateSystemBus>();

@@ -146,18 +146,31 @@ QPixmap ThemeWidgetCore::backgroundPixmap() const
 bool ThemeWidgetCore::eventFilter(QObject* watched, QEvent* event)
 {
     // A greeter's X server has no window manager: when a dialog or message box closes, no one
-    // hands the keyboard back, and a user without a pointer could not type any more. Only
-    // the closing of a dialog of this process moves the focus, never another program's window.
-    if (event->type() == QEvent::Hide && watched != this) {
-        auto* closed = qobject_cast<QWidget*>(watched);
-        if (closed && closed->isWindow() && closed->windowType() == Qt::Dialog) {
-            QTimer::singleShot(0, this, [this] {
-                if (QApplication::activeWindow() || !isVisible())
-                    return;
-                QWidget* next = QApplication::activeModalWidget();
-                (next ? next : static_cast<QWidget*>(this))->activateWindow();
-            });
-        }
+    // hands the keyboard back, and a user without a pointer could not type any more. The field
+    // that had the keyboard when the box came up gets it back, in the dialog that may still be
+    // open under the box. Only the dialogs of this process count, never another program's window.
+    const auto* window = qobject_cast<QWidget*>(watched);
+    if (watched == this || !window || !window->isWindow() || window->windowType() != Qt::Dialog)
+        return BaseThemeWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Show) {
+        m_focusBefore.insert(watched, QApplication::focusWidget());
+    } else if (event->type() == QEvent::Hide) {
+        const QPointer<QWidget> before = m_focusBefore.take(watched);
+        QTimer::singleShot(0, this, [this, before] {
+            if (QApplication::activeWindow() || !isVisible())
+                return;
+            if (before && before->isVisible() && before->isEnabled()) {
+                before->window()->activateWindow();
+                before->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            QWidget* next = QApplication::activeModalWidget();
+            if (!next && m_passwordDialog && m_passwordDialog->isVisible())
+                next = m_passwordDialog;
+            (next ? next : static_cast<QWidget*>(this))->activateWindow();
+        });
+    } else if (event->type() == QEvent::Destroy) {
+        m_focusBefore.remove(watched);
     }
     return BaseThemeWidget::eventFilter(watched, event);
 }
@@ -509,9 +522,25 @@ NewPasswordDialog* ThemeWidgetCore::openPasswordDialog(bool withAuth)
     // keep the keyboard from the screen for good.
     connect(localAuthManager, &LocalAuthManager::loginFailed, dialog, &QDialog::reject);
     connect(dialog, &QDialog::rejected, dialog, &QObject::deleteLater);
+    m_passwordDialog = dialog;
     dialog->show();
     dialog->activateWindow();
     return dialog;
+}
+
+void ThemeWidgetCore::showPamError(const QString& message)
+{
+    if (m_passwordDialog && m_passwordDialog->isVisible())
+        return;
+    emit showMessageError(message);
+}
+
+void ThemeWidgetCore::showPamMessage(const QString& message)
+{
+    if (m_passwordDialog && m_passwordDialog->isVisible())
+        m_passwordDialog->showInformation(message);
+    else
+        emit showMessageWarning(message);
 }
 
 void ThemeWidgetCore::runAutoLogin()

@@ -15,9 +15,11 @@
 #include "ThemeSettings.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -104,6 +106,13 @@ protected:
     void requestShutdown(ShutdownAction action);
     /// A new-password dialog wired to the authentication manager; it deletes itself when rejected.
     NewPasswordDialog* openPasswordDialog(bool withAuth);
+    /**
+     * PAM's error @p message in one place: the open new-password dialog's line, which shows it
+     * itself, or else a message box of the host.
+     */
+    void showPamError(const QString& message);
+    /// PAM's information @p message: in the open new-password dialog, or else a message box.
+    void showPamMessage(const QString& message);
     /// The auto-login countdown, when the host configured one.
     void runAutoLogin();
 
@@ -154,4 +163,7 @@ private:
     QSize m_wallpaperShownSize;
     QPixmap m_wallpaper;
     bool m_backgroundPending = false;
+    QPointer<NewPasswordDialog> m_passwordDialog;
+    /// Where the keyboard was when each open dialog or box came up, to give it back when it closes.
+    QHash<QObject*, QPointer<QWidget>> m_focusBefore;
 };

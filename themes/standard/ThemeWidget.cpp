@@ -92,8 +92,8 @@ void ThemeWidget::setup(const ThemeDescription& description, GreeterManagers* ma
     chooseUserListOrTokenMode();
     chooseFirstPageAndUser();
     loginWidget->enableUsernameCompleter(usersManager->userCompletion());
-    connect(localAuthManager, &LocalAuthManager::pamErrorReceived, this, &ThemeWidget::showMessageError);
-    connect(localAuthManager, &LocalAuthManager::messageReceived, this, &ThemeWidget::showMessageWarning);
+    connect(localAuthManager, &LocalAuthManager::pamErrorReceived, this, &ThemeWidget::showPamError);
+    connect(localAuthManager, &LocalAuthManager::messageReceived, this, &ThemeWidget::showPamMessage);
     connect(localAuthManager, &LocalAuthManager::anotherRequestDialog, this, &ThemeWidget::answerExtraPrompt);
     enablePasswordlessUsers(configFile);
 }

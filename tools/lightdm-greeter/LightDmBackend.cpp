@@ -192,6 +192,7 @@ void LightDmBackend::beginConversation(const QString& user)
     m_user = user;
     m_passwordSent = false;
     m_pendingChangePrompt.clear();
+    m_changeReasons.clear();
     m_change.wipe();
 }
 
@@ -254,7 +255,7 @@ void LightDmBackend::onPrompt(const QString& text, QLightDM::Greeter::PromptType
         if (m_change.valid)
             answerChangePrompt();
         else if (first)
-            emit m_auth->passwordChangeRequested(kind == Kind::Current);
+            openChangeDialog(kind == Kind::Current);
         // Otherwise PAM refused the last new password: the dialog, still open, answers again.
         return;
     }
@@ -265,9 +266,11 @@ void LightDmBackend::onMessage(const QString& text, QLightDM::Greeter::MessageTy
 {
     if (m_stopped || !inConversation())
         return;
+    // That the password must change says the dialog that opens for it, with PAM's reason and
+    // the account's name: no box of its own stands in front of it.
     if (m_stage != Stage::Generic && m_stage != Stage::PasswordChange
         && prompts().classify(text) == Kind::Announcement) {
-        emit m_auth->messageReceived(text);
+        m_changeReasons << text.trimmed();
         return;
     }
     if (type == QLightDM::Greeter::MessageTypeInfo) {
@@ -306,6 +309,14 @@ void LightDmBackend::answerChangePrompt()
         respond(m_change.confirmation.view());
     else
         respond(m_change.newPassword.view());
+}
+
+void LightDmBackend::openChangeDialog(bool withCurrentPassword)
+{
+    emit m_auth->passwordChangeRequested(withCurrentPassword);
+    if (!m_changeReasons.isEmpty())
+        emit m_auth->messageReceived(m_changeReasons.join(QLatin1Char('\n')));
+    m_changeReasons.clear();
 }
 
 const PasswordChangePrompts& LightDmBackend::prompts()

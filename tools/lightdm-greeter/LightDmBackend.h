@@ -10,6 +10,7 @@
 
 #include <QLightDM/Greeter>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -85,6 +86,8 @@ private:
     bool ready();
     bool inConversation() const;
     void answerChangePrompt();
+    /// The theme's new-password dialog, told why the password must change.
+    void openChangeDialog(bool withCurrentPassword);
     /// The texts of a password change in the languages PAM may speak here, read when first needed.
     const PasswordChangePrompts& prompts();
     QString lastSessionOf(const QString& user) const;
@@ -106,6 +109,7 @@ private:
     QString m_nextSession; ///< chosen through the theme
     QString m_pendingChangePrompt; ///< a password-change prompt still waiting for the dialog's answers
     std::unique_ptr<PasswordChangePrompts> m_prompts;
+    QStringList m_changeReasons; ///< PAM's announcements of the change, for the dialog
     struct ChangeAnswers {
         SecretText oldPassword;
         SecretText newPassword;
