@@ -195,6 +195,10 @@ private:
             environment.insert(QStringLiteral("PATH"), m_path);
         m_preview.setProcessEnvironment(environment);
         m_preview.start(preview, m_arguments);
+        if (!m_preview.waitForStarted(30000)) {
+            m_error = QStringLiteral("the preview did not start: ") + m_preview.errorString();
+            return false;
+        }
         QProcess search;
         search.start(QStringLiteral("xdotool"),
             { QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
@@ -205,11 +209,13 @@ private:
         if (!search.waitForFinished(60000) || search.readAllStandardOutput().trimmed().isEmpty()) {
             QFile wchan(QStringLiteral("/proc/%1/wchan").arg(m_preview.processId()));
             wchan.open(QIODevice::ReadOnly);
-            m_error
-                = QStringLiteral("the preview's window never showed (%1, waiting in %2):\n")
-                      .arg(m_preview.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
-                          QString::fromLatin1(wchan.readAll()))
-                + QString::fromUtf8(m_preview.readAllStandardError());
+            m_error = QStringLiteral("the preview's window never showed (%1, waiting in %2):\n")
+                          .arg(m_preview.state() == QProcess::Running
+                                  ? QStringLiteral("running")
+                                  : QStringLiteral("ended with %1").arg(m_preview.exitCode()),
+                              QString::fromLatin1(wchan.readAll()))
+                + QString::fromUtf8(m_preview.readAllStandardError()) + QStringLiteral("\nxdotool: ")
+                + QString::fromUtf8(search.readAllStandardError());
             return false;
         }
         // The screen settles (focus on its field, the first answers) a moment after it maps;
