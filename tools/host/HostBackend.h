@@ -5,6 +5,8 @@
 #include "GreeterManagers.h"
 
 #include <QObject>
+
+class LocalAuthManager;
 #include <QString>
 
 /**
@@ -28,6 +30,13 @@ public:
     {
         return dynamic_cast<T*>(managers->get(T::ID));
     }
+    /// The authentication manager, without which no backend can do anything; throws CommonException without it.
+    static LocalAuthManager& authenticationOf(GreeterManagers* managers);
+    /**
+     * The generic theme's answer once a failed conversation has been shown: a bare "0" asks
+     * for a new conversation.
+     */
+    static bool asksToRestart(const QString& answer);
 
 Q_SIGNALS:
     /// A login went through and @p session runs (or would run) for @p user.

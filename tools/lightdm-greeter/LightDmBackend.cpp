@@ -39,7 +39,7 @@ LightDmBackend::LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel*
     , m_power(power)
     , m_connected(connected)
 {
-    connectAuthentication(HostBackend::managerOf<LocalAuthManager>(managers));
+    connectAuthentication(&HostBackend::authenticationOf(managers));
     connectUsers(HostBackend::managerOf<UsersManager>(managers));
     connectPower(managers);
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
@@ -106,8 +106,6 @@ void LightDmBackend::cancelLogin()
 void LightDmBackend::connectAuthentication(LocalAuthManager* auth)
 {
     m_auth = auth;
-    if (!auth)
-        return;
     connect(auth, &LocalAuthManager::loginRequest, this, &LightDmBackend::onLoginRequest);
     connect(auth, &LocalAuthManager::autoLoginRequest, this, &LightDmBackend::onAutoLoginRequest);
     connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this,
@@ -339,7 +337,7 @@ void LightDmBackend::onGenericAnswer(const QString& answer)
         return;
     if (m_stage == Stage::GenericFailed) {
         // The theme's "start again" once it has shown the failure.
-        if (answer == QLatin1String("0"))
+        if (HostBackend::asksToRestart(answer))
             startGenericConversation();
         return;
     }

@@ -44,7 +44,7 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
     , m_scenario(scenario)
 {
     connectUsers(HostBackend::managerOf<UsersManager>(managers));
-    connectAuthentication(HostBackend::managerOf<LocalAuthManager>(managers));
+    connectAuthentication(&HostBackend::authenticationOf(managers));
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
 
     if (auto* sessions = HostBackend::managerOf<SessionsManager>(managers)) {
@@ -97,8 +97,6 @@ void SimulatedBackend::connectUsers(UsersManager* users)
 void SimulatedBackend::connectAuthentication(LocalAuthManager* auth)
 {
     m_auth = auth;
-    if (!auth)
-        return;
     connect(auth, &LocalAuthManager::loginRequest, this, &SimulatedBackend::onLoginRequest);
     connect(auth, &LocalAuthManager::autoLoginRequest, this, [this] {
         report(QStringLiteral("autoLoginRequest"), { { QStringLiteral("user"), m_auth->autoLoginUser() } });
@@ -308,8 +306,9 @@ void SimulatedBackend::onConversationAnswer(const QString& answer)
         return;
     if (m_stage == Stage::ConversationFailed) {
         // The theme's "start again" after it has shown the failure.
-        report(QStringLiteral("sendAnswerToPam"), { { QStringLiteral("restart"), answer == QLatin1String("0") } });
-        if (answer == QLatin1String("0"))
+        report(
+            QStringLiteral("sendAnswerToPam"), { { QStringLiteral("restart"), HostBackend::asksToRestart(answer) } });
+        if (HostBackend::asksToRestart(answer))
             startConversation();
         return;
     }
