@@ -27,8 +27,9 @@ namespace
 
 class SilentBackend : public HostBackend
 {
-public:
-    void stop() override { }
+protected:
+    QString lastSessionOf(const QString&) const override { return QString(); }
+    QString defaultSession() const override { return QString(); }
 };
 
 GreeterHost::BackendFactory silent()

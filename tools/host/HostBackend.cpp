@@ -4,6 +4,7 @@
 
 #include "Exceptions.h"
 #include "LocalAuthManager.h"
+#include "SessionsManager.h"
 
 LocalAuthManager& HostBackend::authenticationOf(GreeterManagers* managers)
 {
@@ -16,4 +17,28 @@ LocalAuthManager& HostBackend::authenticationOf(GreeterManagers* managers)
 bool HostBackend::asksToRestart(const QString& answer)
 {
     return answer == QLatin1String("0");
+}
+
+void HostBackend::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    whenStopped();
+}
+
+void HostBackend::followSessionChoice(GreeterManagers* managers)
+{
+    if (auto* sessions = managers ? managerOf<SessionsManager>(managers) : nullptr) {
+        connect(sessions, &SessionsManager::setNextSessionTypeRequest, this,
+            [this](const QString& type) { m_nextSession = type; });
+    }
+}
+
+QString HostBackend::sessionFor(const QString& user) const
+{
+    if (!m_nextSession.isEmpty())
+        return m_nextSession;
+    const QString last = lastSessionOf(user);
+    return last.isEmpty() ? defaultSession() : last;
 }

@@ -22,7 +22,7 @@ public:
     ~HostBackend() override = default;
 
     /// From now on requests are ignored: the screen is going away.
-    virtual void stop() = 0;
+    void stop();
 
     /// The manager of type @p T in @p managers, or null.
     template<typename T>
@@ -41,4 +41,21 @@ public:
 Q_SIGNALS:
     /// A login went through and @p session runs (or would run) for @p user.
     void sessionStarted(const QString& user, const QString& session);
+
+protected:
+    bool isStopped() const { return m_stopped; }
+    /// What a backend lets go of when it stops (secrets it holds, filters it installed).
+    virtual void whenStopped() { }
+    /// Keeps the session the theme chooses for the next login, from the sessions manager of @p managers.
+    void followSessionChoice(GreeterManagers* managers);
+    /// The session of a login of @p user: the one chosen through the theme, else the user's last one, else the default.
+    QString sessionFor(const QString& user) const;
+    /// The session @p user had last time; empty when there is none.
+    virtual QString lastSessionOf(const QString& user) const = 0;
+    /// The session of users without one of their own.
+    virtual QString defaultSession() const = 0;
+
+private:
+    bool m_stopped = false;
+    QString m_nextSession; ///< chosen through the theme
 };

@@ -43,10 +43,7 @@ LightDmBackend::LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel*
     connectUsers(HostBackend::managerOf<UsersManager>(managers));
     connectPower(managers);
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
-    if (auto* sessions = HostBackend::managerOf<SessionsManager>(managers)) {
-        connect(sessions, &SessionsManager::setNextSessionTypeRequest, this,
-            [this](const QString& type) { m_nextSession = type; });
-    }
+    followSessionChoice(managers);
     if (auto* console = HostBackend::managerOf<ConsoleAuthManager>(managers)) {
         connect(console, &ConsoleAuthManager::consoleLoginRequest, this,
             [] { reportOnStderr(QStringLiteral("a console login was asked for; LightDM has none")); });
@@ -82,11 +79,8 @@ LightDmBackend::~LightDmBackend()
     stop();
 }
 
-void LightDmBackend::stop()
+void LightDmBackend::whenStopped()
 {
-    if (m_stopped)
-        return;
-    m_stopped = true;
     QCoreApplication::instance()->removeEventFilter(this);
     m_password.wipe();
     m_change.wipe();
@@ -96,7 +90,7 @@ void LightDmBackend::stop()
 
 void LightDmBackend::cancelLogin()
 {
-    if (m_stopped || !inConversation())
+    if (isStopped() || !inConversation())
         return;
     if (m_greeter->inAuthentication())
         m_greeter->cancelAuthentication();
@@ -132,7 +126,7 @@ void LightDmBackend::connectUsers(UsersManager* users)
     if (!users)
         return;
     connect(users, &UsersManager::askPamForLastUserSession, this, [this](const QString& user) {
-        if (!m_stopped)
+        if (!isStopped())
             emit m_usersManager->updateLastUserSession(lastSessionOf(user));
     });
 }
@@ -153,7 +147,7 @@ void LightDmBackend::connectConnection(ConnectionManager* connection)
             reportOnStderr(QStringLiteral("cannot switch to the virtual terminal %1: %2").arg(vt).arg(error));
     });
     connect(connection, &ConnectionManager::displaySessionsRequest, this, [this, connection] {
-        if (!m_stopped)
+        if (!isStopped())
             emit connection->updateDisplaySessions(LogindSeat::sessions());
     });
     // The themes offer none of these, since the connection data says they are unavailable.
@@ -169,7 +163,7 @@ void LightDmBackend::connectConnection(ConnectionManager* connection)
 
 bool LightDmBackend::ready()
 {
-    if (m_stopped)
+    if (isStopped())
         return false;
     if (m_connected)
         return true;
@@ -231,7 +225,7 @@ void LightDmBackend::startGenericConversation()
 
 void LightDmBackend::onPrompt(const QString& text, QLightDM::Greeter::PromptType type)
 {
-    if (m_stopped || !inConversation())
+    if (isStopped() || !inConversation())
         return;
     const bool secret = type == QLightDM::Greeter::PromptTypeSecret;
     if (m_stage == Stage::Generic) {
@@ -262,7 +256,7 @@ void LightDmBackend::onPrompt(const QString& text, QLightDM::Greeter::PromptType
 
 void LightDmBackend::onMessage(const QString& text, QLightDM::Greeter::MessageType type)
 {
-    if (m_stopped || !inConversation())
+    if (isStopped() || !inConversation())
         return;
     // That the password must change says the dialog that opens for it, with PAM's reason and
     // the account's name: no box of its own stands in front of it.
@@ -286,7 +280,7 @@ void LightDmBackend::onMessage(const QString& text, QLightDM::Greeter::MessageTy
 
 void LightDmBackend::onNewPassword(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
 {
-    if (m_stopped || m_stage != Stage::PasswordChange)
+    if (isStopped() || m_stage != Stage::PasswordChange)
         return;
     // A dialog that did not ask for the current password again means the one just given.
     m_change.oldPassword.assign(oldPassword.isEmpty() ? m_password.view() : oldPassword);
@@ -326,14 +320,14 @@ const PasswordChangePrompts& LightDmBackend::prompts()
 
 void LightDmBackend::onExtraAnswer(const QString& answer)
 {
-    if (m_stopped || m_stage != Stage::Password)
+    if (isStopped() || m_stage != Stage::Password)
         return;
     respond(answer);
 }
 
 void LightDmBackend::onGenericAnswer(const QString& answer)
 {
-    if (m_stopped)
+    if (isStopped())
         return;
     if (m_stage == Stage::GenericFailed) {
         // The theme's "start again" once it has shown the failure.
@@ -362,7 +356,7 @@ bool LightDmBackend::respond(const QString& answer)
 
 void LightDmBackend::onAuthenticationComplete()
 {
-    if (m_stopped || !inConversation())
+    if (isStopped() || !inConversation())
         return;
     if (!m_greeter->isAuthenticated()) {
         fail();
@@ -390,7 +384,7 @@ void LightDmBackend::fail(const QString& message)
     m_password.wipe();
     m_change.wipe();
     m_pendingChangePrompt.clear();
-    if (m_stopped)
+    if (isStopped())
         return;
     if (!message.isEmpty())
         emit m_auth->pamErrorReceived(message, false);
@@ -409,17 +403,14 @@ QString LightDmBackend::lastSessionOf(const QString& user) const
     return QString();
 }
 
-QString LightDmBackend::sessionFor(const QString& user) const
+QString LightDmBackend::defaultSession() const
 {
-    if (!m_nextSession.isEmpty())
-        return m_nextSession;
-    const QString last = lastSessionOf(user);
-    return last.isEmpty() ? m_greeter->defaultSessionHint() : last;
+    return m_greeter->defaultSessionHint();
 }
 
 void LightDmBackend::shutdown(ShutdownAction action)
 {
-    if (m_stopped)
+    if (isStopped())
         return;
     bool done = false;
     switch (action) {

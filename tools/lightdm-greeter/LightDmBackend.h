@@ -46,7 +46,6 @@ public:
         bool connected, GreeterManagers* managers, QObject* parent = nullptr);
     ~LightDmBackend() override;
 
-    void stop() override;
     /// Ends the login in progress as a failure, so that the theme unlocks its controls; none: nothing.
     void cancelLogin();
 
@@ -90,8 +89,9 @@ private:
     void openChangeDialog(bool withCurrentPassword);
     /// The texts of a password change in the languages PAM may speak here, read when first needed.
     const PasswordChangePrompts& prompts();
-    QString lastSessionOf(const QString& user) const;
-    QString sessionFor(const QString& user) const;
+    QString lastSessionOf(const QString& user) const override;
+    QString defaultSession() const override;
+    void whenStopped() override;
     void shutdown(ShutdownAction action);
 
     QLightDM::Greeter* m_greeter;
@@ -103,10 +103,8 @@ private:
     Stage m_stage = Stage::Idle;
     bool m_generic = false;
     bool m_passwordSent = false;
-    bool m_stopped = false;
     QString m_user;
     SecretText m_password; ///< of the login in progress, until its conversation ends
-    QString m_nextSession; ///< chosen through the theme
     QString m_pendingChangePrompt; ///< a password-change prompt still waiting for the dialog's answers
     std::unique_ptr<PasswordChangePrompts> m_prompts;
     QStringList m_changeReasons; ///< PAM's announcements of the change, for the dialog

@@ -47,9 +47,9 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
     connectAuthentication(&HostBackend::authenticationOf(managers));
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
 
+    followSessionChoice(managers);
     if (auto* sessions = HostBackend::managerOf<SessionsManager>(managers)) {
         connect(sessions, &SessionsManager::setNextSessionTypeRequest, this, [this](const QString& type) {
-            m_nextSession = type;
             report(QStringLiteral("setNextSessionTypeRequest"), { { QStringLiteral("session"), type } });
         });
     }
@@ -68,14 +68,9 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
 
 SimulatedBackend::~SimulatedBackend() = default;
 
-void SimulatedBackend::stop()
-{
-    m_stopped = true;
-}
-
 void SimulatedBackend::report(const QString& event, const QVariantMap& fields) const
 {
-    if (!m_stopped)
+    if (!isStopped())
         EventLog::write(event, fields);
 }
 
@@ -89,7 +84,7 @@ void SimulatedBackend::connectUsers(UsersManager* users)
         const QString session = account ? account->lastSession : QString();
         report(QStringLiteral("askPamForLastUserSession"),
             { { QStringLiteral("user"), user }, { QStringLiteral("session"), session } });
-        if (!m_stopped)
+        if (!isStopped())
             emit m_users->updateLastUserSession(session);
     });
 }
@@ -139,7 +134,7 @@ void SimulatedBackend::connectConnection(ConnectionManager* connection)
             sessions << session;
         }
         report(QStringLiteral("displaySessionsRequest"), { { QStringLiteral("sessions"), sessions.size() } });
-        if (!m_stopped)
+        if (!isStopped())
             emit connection->updateDisplaySessions(sessions);
     });
 }
@@ -156,13 +151,14 @@ const ScenarioAccount* SimulatedBackend::accountFor(const QString& login) const
     return m_scenario.account(name);
 }
 
-QString SimulatedBackend::sessionFor(const QString& user) const
+QString SimulatedBackend::lastSessionOf(const QString& user) const
 {
-    if (!m_nextSession.isEmpty())
-        return m_nextSession;
     const ScenarioAccount* account = accountFor(user);
-    if (account && !account->lastSession.isEmpty())
-        return account->lastSession;
+    return account ? account->lastSession : QString();
+}
+
+QString SimulatedBackend::defaultSession() const
+{
     return m_scenario.defaultSession;
 }
 
@@ -175,7 +171,7 @@ void SimulatedBackend::onLoginRequest(const AuthData& data)
     const ScenarioAccount* account = accountFor(data.login);
     const bool passwordless = account && account->noPassword && data.password.isEmpty();
     QTimer::singleShot(pamDelayMs, this, [this, account, passwordless, password = data.password] {
-        if (m_stopped)
+        if (isStopped())
             return;
         if (!account) {
             fail(QStringLiteral("unknown user"));
@@ -217,7 +213,7 @@ void SimulatedBackend::onNewPassword(
 {
     report(QStringLiteral("newPasswordInsertionCompleted"), { { QStringLiteral("user"), login } });
     const ScenarioAccount* account = accountFor(login);
-    if (m_stopped || m_stage != Stage::PasswordChange || !account)
+    if (isStopped() || m_stage != Stage::PasswordChange || !account)
         return;
     QString error;
     if (oldPassword != account->password)
@@ -248,7 +244,7 @@ void SimulatedBackend::onExtraAnswer(const QString& answer)
     // The answer itself is a secret: only that one came.
     report(QStringLiteral("sendStringToPam"), { { QStringLiteral("user"), m_user } });
     const ScenarioAccount* account = accountFor(m_user);
-    if (m_stopped || m_stage != Stage::ExtraPrompt || !account)
+    if (isStopped() || m_stage != Stage::ExtraPrompt || !account)
         return;
     m_stage = Stage::Idle;
     if (answer != account->extraAnswer) {
@@ -260,7 +256,7 @@ void SimulatedBackend::onExtraAnswer(const QString& answer)
 
 void SimulatedBackend::startConversation()
 {
-    if (m_stopped)
+    if (isStopped())
         return;
     m_stage = Stage::Conversation;
     m_user.clear();
@@ -273,7 +269,7 @@ void SimulatedBackend::startConversation()
 
 void SimulatedBackend::continueConversation()
 {
-    while (!m_steps.isEmpty() && !m_stopped) {
+    while (!m_steps.isEmpty() && !isStopped()) {
         const ConversationStep step = m_steps.first();
         switch (step.kind) {
         case ConversationStep::Kind::Prompt:
@@ -296,13 +292,13 @@ void SimulatedBackend::continueConversation()
         }
         m_steps.removeFirst();
     }
-    if (!m_stopped)
+    if (!isStopped())
         succeed(m_user);
 }
 
 void SimulatedBackend::onConversationAnswer(const QString& answer)
 {
-    if (m_stopped)
+    if (isStopped())
         return;
     if (m_stage == Stage::ConversationFailed) {
         // The theme's "start again" after it has shown the failure.
@@ -348,7 +344,7 @@ void SimulatedBackend::fail(const QString& reason)
     report(QStringLiteral("loginFailed"), { { QStringLiteral("user"), m_user }, { QStringLiteral("reason"), reason } });
     if (m_stage != Stage::ConversationFailed)
         m_stage = Stage::Idle;
-    if (!m_stopped)
+    if (!isStopped())
         emit m_auth->loginFailed();
 }
 
@@ -357,7 +353,7 @@ void SimulatedBackend::succeed(const QString& user)
     m_stage = Stage::Idle;
     const QString session = sessionFor(user);
     report(QStringLiteral("successLogin"), { { QStringLiteral("user"), user } });
-    if (m_stopped)
+    if (isStopped())
         return;
     emit m_auth->successLogin();
     report(

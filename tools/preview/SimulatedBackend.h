@@ -28,8 +28,6 @@ public:
     SimulatedBackend(const Scenario& scenario, GreeterManagers* managers, QObject* parent = nullptr);
     ~SimulatedBackend() override;
 
-    void stop() override;
-
 private:
     enum class Stage { Idle, ExtraPrompt, PasswordChange, Conversation, ConversationFailed };
 
@@ -50,14 +48,13 @@ private:
 
     /// The account a login names, with or without its domain.
     const ScenarioAccount* accountFor(const QString& login) const;
-    QString sessionFor(const QString& user) const;
+    QString lastSessionOf(const QString& user) const override;
+    QString defaultSession() const override;
 
     Scenario m_scenario;
     LocalAuthManager* m_auth = nullptr;
     UsersManager* m_users = nullptr;
     Stage m_stage = Stage::Idle;
     QString m_user; ///< the account of the login in progress
-    QString m_nextSession;
     QList<ConversationStep> m_steps; ///< what is left of the conversation
-    bool m_stopped = false;
 };
