@@ -215,11 +215,6 @@ QList<Monitor> ScreenCoverage::monitors()
     return ScreenLayout::distinct(outputs);
 }
 
-QRect ScreenCoverage::loginMonitor() const
-{
-    return m_loginMonitor;
-}
-
 int ScreenCoverage::chooseLoginMonitor(QList<Monitor>* live)
 {
     *live = monitors();
@@ -273,7 +268,6 @@ void ScreenCoverage::place()
         if (!m_loginMonitor.contains(QCursor::pos()))
             QCursor::setPos(m_loginMonitor.center());
     }
-    emit placed();
 }
 
 void ScreenCoverage::placeBackgrounds(const QList<Monitor>& monitors, int login)

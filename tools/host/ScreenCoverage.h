@@ -48,8 +48,6 @@ public:
     void start();
     /// The live monitors, mirrored outputs once, in the X server's order.
     static QList<Monitor> monitors();
-    /// The monitor that holds the login screen now; empty while there is none.
-    QRect loginMonitor() const;
 
     /**
      * Sets up the scale before the application object exists: "auto" (the default) from each
@@ -58,10 +56,6 @@ public:
      * QT_SCALE_FACTOR already set is kept. Returns what was wrong with @p value, or nothing.
      */
     static QString applyScale(const QString& value);
-
-Q_SIGNALS:
-    /// Every window is where the current monitors want it.
-    void placed();
 
 private:
     void watch(QScreen* screen);
