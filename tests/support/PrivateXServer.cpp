@@ -28,8 +28,10 @@ constexpr uid_t nobody = 65534;
 std::vector<QByteArray> serverCommand(PrivateXServer::Kind kind, const QByteArray& fd, const QByteArray& logDir)
 {
     if (kind == PrivateXServer::Kind::Xvfb)
-        return { "Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "+extension", "XTEST",
-            "+extension", "XKEYBOARD" };
+        // Without -noreset the server resets whenever its last client leaves, and a client that
+        // connects during the reset is refused: the next program a test starts would fail at random.
+        return { "Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-noreset", "-nolisten", "tcp", "+extension",
+            "XTEST", "+extension", "XKEYBOARD" };
     std::vector<QByteArray> command;
     if (geteuid() == 0)
         command = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" };
