@@ -71,6 +71,9 @@
         <source>Maximum security level</source>
         <translation>Максимальный уровень защищённости</translation>
     </message>
+</context>
+<context>
+    <name>ThemeWidgetCore</name>
     <message>
         <source>Request</source>
         <translation>Запрос</translation>

@@ -3,6 +3,7 @@
 #include "AutoLoginDialog.h"
 
 #include "Accessibility.h"
+#include "DialogLook.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,6 +19,7 @@ AutoLoginDialog::AutoLoginDialog(const QString& userName, int seconds, QWidget* 
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("AutoLoginDialog"));
+    DialogLook::apply(this);
     resize(475, 68);
 
     m_verticalLayout = new QVBoxLayout(this);
@@ -36,6 +38,8 @@ AutoLoginDialog::AutoLoginDialog(const QString& userName, int seconds, QWidget* 
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_buttonBox->button(QDialogButtonBox::Cancel)->setFocus();
+    // At its full size from the start, so that it can be placed before it shows.
+    updateLabel();
 
     m_timer.setInterval(1000);
     m_timer.setSingleShot(false);

@@ -3,6 +3,7 @@
 #include "NewPasswordDialog.h"
 
 #include "Accessibility.h"
+#include "DialogLook.h"
 #include "Secrets.h"
 
 #include <QDialogButtonBox>
@@ -45,18 +46,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent, bool askOldPassword)
     setWindowTitle(tr("New password"));
     showNormalMessage();
 
-    // Every text stands out from what is behind it by 4.5:1 at least: white on this grey 8.5:1,
-    // on the buttons' blue 5.8:1, an error's light red 4.7:1. With a border of their own the
-    // buttons are drawn in exactly that blue; with a colour alone the platform style would
-    // shade it lighter. A usable button shows the focus by a white frame; a disabled one is
-    // grey.
-    setStyleSheet(QStringLiteral(
-        "QComboBox { font-size: 13px; background-color: #FFFFFF; border-radius: 2px; color: #000000; padding-left: "
-        "15px; } QPushButton { background-color: #2D6A99; font-weight: bold; font-size: 13px; color: #FFFFFF; "
-        "border: 1px solid #2D6A99; border-radius: 3px; padding: 3px 10px; min-width: 60px; } "
-        "QPushButton:focus { border-color: #FFFFFF; } QPushButton:pressed { background-color: #24557A; } "
-        "QPushButton:disabled { background-color: #555F68; border-color: #555F68; color: #DDDDDD; } "
-        "QDialog { background-color: #4D4D4D; border-radius: 4px; }"));
+    DialogLook::apply(this);
 
     if (m_askOldPassword) {
         m_oldPasswordLineEdit = passwordField(this, tr("Old password"));

@@ -33,19 +33,18 @@ T* findNamed(QObject* root, const char* name)
 }
 
 /// The texts of the message boxes that open while @p trigger runs; each is closed at once.
-QStringList messageBoxesDuring(const std::function<void()>& trigger)
+/// What the theme asks its host to show in a box while @p trigger runs: "error|text" or "warning|text".
+QStringList messagesDuring(BaseThemeWidget* widget, const std::function<void()>& trigger)
 {
     QStringList seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen << box->windowTitle() + QLatin1Char('|') + box->text();
-            box->accept();
-        }
-    });
-    poll.start(20);
+    const QMetaObject::Connection errors = QObject::connect(widget, &BaseThemeWidget::showMessageError,
+        [&](const QString& message) { seen << QStringLiteral("error|") + message; });
+    const QMetaObject::Connection warnings = QObject::connect(widget, &BaseThemeWidget::showMessageWarning,
+        [&](const QString& message) { seen << QStringLiteral("warning|") + message; });
     trigger();
     QTest::qWait(200);
+    QObject::disconnect(errors);
+    QObject::disconnect(warnings);
     return seen;
 }
 
@@ -57,7 +56,7 @@ class TestGenericTheme : public QObject
 private Q_SLOTS:
     void conversationRunsThroughTheLoginArea();
     void failureEndsWithOneRestartAnswer();
-    void errorsAndMessagesInBoxes();
+    void errorsAndMessagesGoToTheHost();
     void sleepIsOfferedWithoutAsking();
     void resizeKeepsTheBackground();
 };
@@ -114,7 +113,7 @@ void TestGenericTheme::failureEndsWithOneRestartAnswer()
     QCOMPARE(answers.count(), 2);
 }
 
-void TestGenericTheme::errorsAndMessagesInBoxes()
+void TestGenericTheme::errorsAndMessagesGoToTheHost()
 {
     ScopedSystemRoot root;
     GreeterOptions options;
@@ -123,20 +122,24 @@ void TestGenericTheme::errorsAndMessagesInBoxes()
     BaseThemeWidget* widget = rig.createTheme(theme, plugin);
     widget->show();
 
-    QCOMPARE(messageBoxesDuring([&] { emit rig.auth->pamErrorReceived(QString(), false); }),
-        QStringList { QStringLiteral("Error|") });
-    QCOMPARE(messageBoxesDuring([&] { QMetaObject::invokeMethod(widget, "showMessage", Q_ARG(QString, QString())); }),
+    // The host shows them, one box at a time, in the screen's look.
+    QCOMPARE(messagesDuring(widget, [&] { emit rig.auth->pamErrorReceived(QString(), false); }),
+        QStringList { QStringLiteral("error|") });
+    QCOMPARE(
+        messagesDuring(widget, [&] { QMetaObject::invokeMethod(widget, "showMessage", Q_ARG(QString, QString())); }),
         QStringList());
-    QCOMPARE(messageBoxesDuring([&] {
-        QMetaObject::invokeMethod(widget, "showMessage", Q_ARG(QString, QStringLiteral("Smart card needed")));
-    }),
-        QStringList { QStringLiteral("Warning|Smart card needed") });
-    const QStringList keyboardErrors = messageBoxesDuring([&] {
+    QCOMPARE(messagesDuring(widget,
+                 [&] {
+                     QMetaObject::invokeMethod(
+                         widget, "showMessage", Q_ARG(QString, QStringLiteral("Smart card needed")));
+                 }),
+        QStringList { QStringLiteral("warning|Smart card needed") });
+    const QStringList keyboardErrors = messagesDuring(widget, [&] {
         rig.virtualKeyboard->open();
         QTest::qWait(500);
     });
     QCOMPARE(keyboardErrors.size(), 1);
-    QVERIFY(keyboardErrors.first().startsWith(QLatin1String("Virtual keyboard error|")));
+    QVERIFY(keyboardErrors.first().startsWith(QLatin1String("error|")));
 }
 
 void TestGenericTheme::sleepIsOfferedWithoutAsking()

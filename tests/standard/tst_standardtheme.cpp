@@ -64,7 +64,7 @@ T* findNamed(QObject* root, const char* name)
     return root->findChild<T*>(QString::fromLatin1(name));
 }
 
-/// Runs @p answer on the next modal dialog that opens while @p trigger runs.
+/// Runs @p answer on the next modal dialog that opens while or after @p trigger runs.
 void answerModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& answer)
 {
     bool answered = false;
@@ -77,7 +77,7 @@ void answerModal(const std::function<void()>& trigger, const std::function<void(
     });
     poll.start(20);
     trigger();
-    QVERIFY(answered);
+    QTRY_VERIFY(answered);
 }
 
 QStringList actionTexts(BaseThemeWidget* widget)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "AutoLoginDialog.h"
+#include "DialogLook.h"
 #include "MetaSignatures.h"
 
 #include <QApplication>
@@ -59,7 +60,9 @@ void AutoLoginDialogTest::builtAsDescribed()
     QVERIFY(layout && label && buttons);
     QCOMPARE(layout->indexOf(label), 0);
     QCOMPARE(layout->indexOf(buttons), 1);
-    QCOMPARE(label->text(), QString());
+    // Filled at once, so that the dialog has its size before it is placed.
+    QCOMPARE(label->text(), QStringLiteral("The user alice will be automatically logged in after 5 seconds"));
+    QCOMPARE(dialog.styleSheet(), DialogLook::styleSheet());
     QCOMPARE(buttons->orientation(), Qt::Horizontal);
     QCOMPARE(buttons->standardButtons(), QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(dialog.focusWidget(), buttons->button(QDialogButtonBox::Cancel));

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "DialogLook.h"
 #include "MetaSignatures.h"
 #include "NewPasswordDialog.h"
 
@@ -84,13 +85,8 @@ void NewPasswordDialogTest::builtAsDescribed()
     QFETCH(bool, askOld);
     Dialog d(askOld);
     QVERIFY(d.dialog.windowFlags() & Qt::FramelessWindowHint);
-    // The colours are readable ones (tst_contrastmeter measures them); the rest is as it was.
-    QVERIFY(d.dialog.styleSheet().startsWith(
-        QStringLiteral("QComboBox { font-size: 13px; background-color: #FFFFFF; border-radius: 2px; color: #000000; "
-                       "padding-left: 15px; } QPushButton { background-color: #2D6A99; font-weight: bold; "
-                       "font-size: 13px; color: #FFFFFF; ")));
-    QVERIFY(
-        d.dialog.styleSheet().endsWith(QStringLiteral("QDialog { background-color: #4D4D4D; border-radius: 4px; }")));
+    // The look every dialog of the screen shares (tst_contrastmeter measures its colours).
+    QCOMPARE(d.dialog.styleSheet(), DialogLook::styleSheet());
     QCOMPARE(d.label->text(), normalText);
     QCOMPARE(d.label->styleSheet(), normalStyle);
     QCOMPARE(d.dialog.findChildren<QLineEdit*>().size(), askOld ? 3 : 2);

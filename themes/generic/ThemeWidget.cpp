@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMessageBox>
 
 namespace
 {
@@ -101,7 +100,7 @@ void ThemeWidget::loginFailedTimerTimeout()
 
 void ThemeWidget::virtualKeyboardErrorHandle(QString error)
 {
-    QMessageBox::critical(this, tr("Virtual keyboard error"), error, QMessageBox::Ok);
+    emit showMessageError(error);
 }
 
 void ThemeWidget::sleepHandle()
@@ -116,13 +115,13 @@ void ThemeWidget::suspendToRamHandle()
 
 void ThemeWidget::showErrorMessage(QString message)
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), message, QMessageBox::Ok);
+    showPamError(message);
 }
 
 void ThemeWidget::showMessage(QString message)
 {
     if (!message.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Warning"), message, QMessageBox::Ok);
+        showPamMessage(message);
 }
 
 void ThemeWidget::resizeEvent(QResizeEvent* event)

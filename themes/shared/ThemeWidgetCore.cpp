@@ -6,10 +6,12 @@
 #include "BackgroundWidget.h"
 #include "CommonWidget.h"
 #include "ConnectionManager.h"
+#include "DialogLook.h"
 #include "KeyboardManager.h"
 #include "LocalAuthManager.h"
 #include "LoginWidget.h"
 #include "NewPasswordDialog.h"
+#include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
 #include "SystemPaths.h"
@@ -24,7 +26,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QTranslator>
@@ -523,9 +527,50 @@ NewPasswordDialog* ThemeWidgetCore::openPasswordDialog(bool withAuth)
     connect(localAuthManager, &LocalAuthManager::loginFailed, dialog, &QDialog::reject);
     connect(dialog, &QDialog::rejected, dialog, &QObject::deleteLater);
     m_passwordDialog = dialog;
+    prepareDialog(dialog);
     dialog->show();
     dialog->activateWindow();
     return dialog;
+}
+
+void ThemeWidgetCore::askExtraQuestion(const QString& message, bool echo)
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(tr("Request"));
+    dialog->setLabelText(message);
+    dialog->setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+    // Cancelled: PAM gets the empty answer, which ends the login as a wrong one would.
+    connect(dialog, &QDialog::finished, localAuthManager, [auth = localAuthManager, dialog](int result) {
+        emit auth->sendStringToPam(result == QDialog::Accepted ? Secrets::detached(dialog->textValue()) : QString());
+        Secrets::wipeFields(dialog);
+    });
+    connect(localAuthManager, &LocalAuthManager::loginFailed, dialog, &QWidget::close);
+    connect(localAuthManager, &LocalAuthManager::successLogin, dialog, &QWidget::close);
+    prepareDialog(dialog);
+    dialog->open();
+    dialog->activateWindow();
+}
+
+void ThemeWidgetCore::prepareDialog(QDialog* dialog) const
+{
+    DialogLook::apply(dialog);
+    DialogLook::place(dialog, dialogArea());
+}
+
+QRect ThemeWidgetCore::dialogArea() const
+{
+    QRect area(mapToGlobal(QPoint(0, 0)), size());
+    if (!loginWidget)
+        return area;
+    // The fields are locked while PAM talks; the face and the name above them stay readable.
+    int top = area.bottom();
+    for (const QLineEdit* field : loginWidget->findChildren<QLineEdit*>()) {
+        if (field->isVisible())
+            top = qMin(top, field->mapToGlobal(QPoint(0, 0)).y());
+    }
+    area.setTop(qMin(top, area.center().y()));
+    return area;
 }
 
 void ThemeWidgetCore::showPamError(const QString& message)
@@ -552,6 +597,7 @@ void ThemeWidgetCore::runAutoLogin()
     commonWidget->setEnabled(false);
 
     AutoLoginDialog dialog(localAuthManager->autoLoginUser(), localAuthManager->autoLoginDelay(), this);
+    prepareDialog(&dialog);
     if (dialog.exec() != QDialog::Accepted) {
         commonWidget->setEnabled(true);
         // The field was to get the focus while everything was disabled: it gets it now.

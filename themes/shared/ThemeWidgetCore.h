@@ -20,6 +20,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 
 #include <functional>
@@ -33,6 +34,7 @@ class LocalAuthManager;
 class LoginWidget;
 class NewPasswordDialog;
 class QAction;
+class QDialog;
 class QMenu;
 class SessionsManager;
 class ShutdownManager;
@@ -62,6 +64,12 @@ public:
      * name for the monitors beside the one the screen shows on.
      */
     Q_INVOKABLE QImage backgroundImage(const QSize& size, double ratio);
+    /**
+     * Where the screen's dialogs stand, in global coordinates: from the login area's first field
+     * down, so that the chosen user's face and name stay in view. Hosts call it by name for
+     * their message boxes.
+     */
+    Q_INVOKABLE QRect dialogArea() const;
 
     /// Gives the keyboard back to the screen when one of the greeter's dialogs closes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +123,13 @@ protected:
     void showPamMessage(const QString& message);
     /// The auto-login countdown, when the host configured one.
     void runAutoLogin();
+    /**
+     * PAM's further question @p message in a dialog of the screen; the answer, typed visibly
+     * when @p echo says so, goes to PAM. The login's end closes it.
+     */
+    void askExtraQuestion(const QString& message, bool echo);
+    /// Gives @p dialog the screen's look and its place below the chosen user's name.
+    void prepareDialog(QDialog* dialog) const;
 
     /// The manager registered under @p id as a @p T; throws CommonException when it is missing or not a @p T.
     template<typename T>

@@ -20,7 +20,6 @@
 #include "nimbdbus.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMenu>
 
 namespace
@@ -94,7 +93,7 @@ void ThemeWidget::setup(const ThemeDescription& description, GreeterManagers* ma
     loginWidget->enableUsernameCompleter(usersManager->userCompletion());
     connect(localAuthManager, &LocalAuthManager::pamErrorReceived, this, &ThemeWidget::showPamError);
     connect(localAuthManager, &LocalAuthManager::messageReceived, this, &ThemeWidget::showPamMessage);
-    connect(localAuthManager, &LocalAuthManager::anotherRequestDialog, this, &ThemeWidget::answerExtraPrompt);
+    connect(localAuthManager, &LocalAuthManager::anotherRequestDialog, this, &ThemeWidget::askExtraQuestion);
     enablePasswordlessUsers(configFile);
 }
 
@@ -211,13 +210,6 @@ void ThemeWidget::enablePasswordlessUsers(const QString& configFile)
     const QStringList users = DisplayManagerConfig(configFile).passwordlessUsers();
     if (!users.isEmpty())
         loginWidget->setNoPass(true, users);
-}
-
-void ThemeWidget::answerExtraPrompt(const QString& message, bool echo)
-{
-    const QString answer = QInputDialog::getText(
-        this, tr("Request"), message, echo ? QLineEdit::Normal : QLineEdit::Password, QString());
-    emit localAuthManager->sendStringToPam(answer);
 }
 
 void ThemeWidget::performSuccessLogin()

@@ -73,7 +73,6 @@ private:
     void chooseUserListOrTokenMode();
     void chooseFirstPageAndUser();
     void enablePasswordlessUsers(const QString& configFile);
-    void answerExtraPrompt(const QString& message, bool echo);
 
     DomainManager* domainManager = nullptr;
     std::unique_ptr<StsSettings> prevUserStore;

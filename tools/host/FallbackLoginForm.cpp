@@ -3,6 +3,7 @@
 #include "FallbackLoginForm.h"
 
 #include "AuthData.h"
+#include "DialogLook.h"
 #include "LocalAuthManager.h"
 #include "Secrets.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,31 +115,49 @@ void FallbackLoginForm::showText(const QString& text)
 
 void FallbackLoginForm::askNewPassword()
 {
-    bool given = false;
-    QString newPassword = QInputDialog::getText(this, tr("Password expired"),
-        tr("The password has expired. New password:"), QLineEdit::Password, QString(), &given);
-    QString confirmation;
-    if (given)
-        confirmation = QInputDialog::getText(
-            this, tr("Password expired"), tr("Repeat the new password:"), QLineEdit::Password, QString(), &given);
-    if (given) {
+    std::optional<QString> newPassword
+        = ask(tr("Password expired"), tr("The password has expired. New password:"), false);
+    std::optional<QString> confirmation;
+    if (newPassword)
+        confirmation = ask(tr("Password expired"), tr("Repeat the new password:"), false);
+    if (newPassword && confirmation) {
         // The field still holds the password of this login: the current one.
         emit m_auth->newPasswordInsertionCompleted(m_login, Secrets::detached(m_passwordEdit->text()),
-            Secrets::detached(newPassword), Secrets::detached(confirmation));
+            Secrets::detached(*newPassword), Secrets::detached(*confirmation));
     } else {
         emit m_auth->newPasswordInsertionRejected();
     }
-    Secrets::wipe(newPassword);
-    Secrets::wipe(confirmation);
+    for (std::optional<QString>* answer : { &newPassword, &confirmation }) {
+        if (*answer)
+            Secrets::wipe(**answer);
+    }
 }
 
 void FallbackLoginForm::askExtraAnswer(const QString& question, bool echo)
 {
     // Cancelling answers nothing PAM could accept, so the login fails as it should.
-    QString answer
-        = QInputDialog::getText(this, tr("Log in"), question, echo ? QLineEdit::Normal : QLineEdit::Password);
-    emit m_auth->sendStringToPam(Secrets::detached(answer));
-    Secrets::wipe(answer);
+    std::optional<QString> answer = ask(tr("Log in"), question, echo);
+    emit m_auth->sendStringToPam(Secrets::detached(answer.value_or(QString())));
+    if (answer)
+        Secrets::wipe(*answer);
+}
+
+std::optional<QString> FallbackLoginForm::ask(const QString& title, const QString& question, bool echo)
+{
+    QInputDialog dialog(this);
+    DialogLook::apply(&dialog);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(question);
+    dialog.setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+    DialogLook::place(&dialog, QRect());
+    const bool given = dialog.exec() == QDialog::Accepted;
+    std::optional<QString> answer;
+    if (given)
+        answer = Secrets::detached(dialog.textValue());
+    Secrets::wipeFields(&dialog);
+    // Without a window manager no one else hands the keyboard back to the form.
+    window()->activateWindow();
+    return answer;
 }
 
 void FallbackLoginForm::setBusy(bool busy)

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class LocalAuthManager;
 class QLabel;
 class QLineEdit;
@@ -28,6 +30,8 @@ private:
     void showText(const QString& text);
     void askNewPassword();
     void askExtraAnswer(const QString& question, bool echo);
+    /// PAM's @p question in a dialog of the screen's look: the answer, none when cancelled.
+    std::optional<QString> ask(const QString& title, const QString& question, bool echo);
     void setBusy(bool busy);
 
     LocalAuthManager* m_auth;

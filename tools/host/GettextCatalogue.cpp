@@ -58,6 +58,16 @@ QStringList GettextCatalogue::translate(const QByteArray& source) const
     return texts;
 }
 
+QString GettextCatalogue::text(const QString& locale, const QString& domain, const QByteArray& source)
+{
+    for (const QString& directory : localeDirectories(locale)) {
+        const QStringList forms = GettextCatalogue(path(directory, domain)).translate(source);
+        if (!forms.isEmpty())
+            return forms.first();
+    }
+    return QString::fromUtf8(source);
+}
+
 QString GettextCatalogue::path(const QString& directory, const QString& domain)
 {
     return SystemPaths::resolve(QStringLiteral("/usr/share/locale/%1/LC_MESSAGES/%2.mo").arg(directory, domain));

@@ -21,6 +21,11 @@ public:
     QStringList translate(const QByteArray& source) const;
     bool isEmpty() const { return m_texts.isEmpty(); }
 
+    /**
+     * @p source of @p domain as a program running in @p locale says it: the first form of its
+     * translation, or @p source itself where no catalogue has it.
+     */
+    static QString text(const QString& locale, const QString& domain, const QByteArray& source);
     /// The catalogue of @p domain for the locale directory @p directory ("ru"), under the system root.
     static QString path(const QString& directory, const QString& domain);
     /// The directories gettext tries for @p locale, most specific first: "ru_RU.UTF-8", "ru_RU", "ru".

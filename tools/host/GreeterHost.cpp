@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "GreeterHost.h"
 
+#include "DialogLook.h"
+
 #include "BaseThemeWidget.h"
 #include "CatalogueInstaller.h"
 #include "ConsoleAuthManager.h"
+#include "DialogLook.h"
 #include "Exceptions.h"
 #include "FallbackLoginForm.h"
 #include "GreeterManagers.h"
@@ -28,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmapCache>
+#include <QRect>
 #include <QScreen>
 #include <QTranslator>
 
@@ -210,12 +214,35 @@ void GreeterHost::connectMessages(BaseThemeWidget* widget)
 {
     connect(widget, &BaseThemeWidget::showMessageError, this, [this, widget](const QString& message) {
         emit themeMessage(QStringLiteral("error"), message);
-        QMessageBox::critical(widget, tr("Error"), message);
+        showMessage(widget, QMessageBox::Critical, message);
     });
     connect(widget, &BaseThemeWidget::showMessageWarning, this, [this, widget](const QString& message) {
         emit themeMessage(QStringLiteral("warning"), message);
-        QMessageBox::warning(widget, tr("Warning"), message);
+        showMessage(widget, QMessageBox::Warning, message);
     });
+}
+
+void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, const QString& message)
+{
+    // One box at a time: what PAM says while one stands joins it, an error makes it an error box.
+    if (m_messageBox && m_messageBox->isVisible()) {
+        m_messageBox->setText(m_messageBox->text() + QLatin1Char('\n') + message);
+        if (icon == QMessageBox::Critical)
+            m_messageBox->setIcon(icon);
+    } else {
+        auto* box = new QMessageBox(
+            icon, icon == QMessageBox::Critical ? tr("Error") : tr("Warning"), message, QMessageBox::Ok, widget);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        DialogLook::apply(box);
+        m_messageBox = box;
+        box->open();
+        // Without a window manager nothing else gives it the keyboard.
+        box->activateWindow();
+    }
+    // Below the chosen user's name where the theme says where that is.
+    QRect area;
+    QMetaObject::invokeMethod(widget, "dialogArea", Qt::DirectConnection, Q_RETURN_ARG(QRect, area));
+    DialogLook::place(m_messageBox, area);
 }
 
 void GreeterHost::show(QWidget* window)

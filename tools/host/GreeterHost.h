@@ -6,8 +6,10 @@
 #include "ScreenCoverage.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -87,6 +89,7 @@ private:
     BaseThemeWidget* buildTheme();
     BaseThemeWidget* createTheme(const QString& themeDir, const QString& plugin) const;
     void connectMessages(BaseThemeWidget* widget);
+    void showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, const QString& message);
     void show(QWidget* window);
     /// The theme's background for another monitor: composed for its size where the theme can.
     QImage backgroundImage(const QSize& size, double ratio) const;
@@ -97,4 +100,5 @@ private:
     std::unique_ptr<BaseThemeWidget> m_widget;
     std::unique_ptr<FallbackLoginForm> m_fallback;
     std::unique_ptr<ScreenCoverage> m_coverage;
+    QPointer<QMessageBox> m_messageBox; ///< the one PAM message standing
 };

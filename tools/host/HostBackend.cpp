@@ -14,11 +14,6 @@ LocalAuthManager& HostBackend::authenticationOf(GreeterManagers* managers)
     return *auth;
 }
 
-bool HostBackend::asksToRestart(const QString& answer)
-{
-    return answer == QLatin1String("0");
-}
-
 void HostBackend::stop()
 {
     if (m_stopped)

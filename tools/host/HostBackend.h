@@ -32,11 +32,6 @@ public:
     }
     /// The authentication manager, without which no backend can do anything; throws CommonException without it.
     static LocalAuthManager& authenticationOf(GreeterManagers* managers);
-    /**
-     * The generic theme's answer once a failed conversation has been shown: a bare "0" asks
-     * for a new conversation.
-     */
-    static bool asksToRestart(const QString& answer);
 
 Q_SIGNALS:
     /// A login went through and @p session runs (or would run) for @p user.

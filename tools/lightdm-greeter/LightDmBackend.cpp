@@ -19,18 +19,6 @@
 #include <QLightDM/UsersModel>
 #include <QTimer>
 
-namespace
-{
-
-using Kind = PasswordChangePrompts::Kind;
-
-bool asksForChange(Kind kind)
-{
-    return kind == Kind::Current || kind == Kind::New || kind == Kind::Repeat;
-}
-
-} // namespace
-
 LightDmBackend::LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel* users, QLightDM::PowerInterface* power,
     bool connected, GreeterManagers* managers, QObject* parent)
     : HostBackend(parent)
@@ -38,8 +26,9 @@ LightDmBackend::LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel*
     , m_users(users)
     , m_power(power)
     , m_connected(connected)
+    , m_conversation(*this, HostBackend::authenticationOf(managers),
+          [this]() -> const PasswordChangePrompts& { return prompts(); })
 {
-    connectAuthentication(&HostBackend::authenticationOf(managers));
     connectUsers(HostBackend::managerOf<UsersManager>(managers));
     connectPower(managers);
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
@@ -49,12 +38,18 @@ LightDmBackend::LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel*
             [] { reportOnStderr(QStringLiteral("a console login was asked for; LightDM has none")); });
     }
 
-    connect(m_greeter, &QLightDM::Greeter::showPrompt, this, &LightDmBackend::onPrompt);
-    connect(m_greeter, &QLightDM::Greeter::showMessage, this, &LightDmBackend::onMessage);
+    connect(m_greeter, &QLightDM::Greeter::showPrompt, &m_conversation,
+        [this](const QString& text, QLightDM::Greeter::PromptType type) {
+            m_conversation.prompt(text, type == QLightDM::Greeter::PromptTypeSecret);
+        });
+    connect(m_greeter, &QLightDM::Greeter::showMessage, &m_conversation,
+        [this](const QString& text, QLightDM::Greeter::MessageType type) {
+            m_conversation.message(text, type == QLightDM::Greeter::MessageTypeError);
+        });
     connect(m_greeter, &QLightDM::Greeter::authenticationComplete, this, &LightDmBackend::onAuthenticationComplete);
     // LightDM's own timer logs in even where no theme shows a countdown (the built-in form);
     // once the user touches the keyboard or the mouse, only the theme's countdown decides.
-    connect(m_greeter, &QLightDM::Greeter::autologinTimerExpired, this, &LightDmBackend::onAutoLoginRequest);
+    connect(m_greeter, &QLightDM::Greeter::autologinTimerExpired, &m_conversation, &PamConversation::autoLogin);
     if (m_connected && !m_greeter->autologinUserHint().isEmpty())
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -82,42 +77,15 @@ LightDmBackend::~LightDmBackend()
 void LightDmBackend::whenStopped()
 {
     QCoreApplication::instance()->removeEventFilter(this);
-    m_password.wipe();
-    m_change.wipe();
+    m_conversation.stop();
     // The greeter's signals outlive this backend when the host builds a fresh screen.
     disconnect(m_greeter, nullptr, this, nullptr);
+    disconnect(m_greeter, nullptr, &m_conversation, nullptr);
 }
 
 void LightDmBackend::cancelLogin()
 {
-    if (isStopped() || !inConversation())
-        return;
-    if (m_greeter->inAuthentication())
-        m_greeter->cancelAuthentication();
-    fail();
-}
-
-void LightDmBackend::connectAuthentication(LocalAuthManager* auth)
-{
-    m_auth = auth;
-    connect(auth, &LocalAuthManager::loginRequest, this, &LightDmBackend::onLoginRequest);
-    connect(auth, &LocalAuthManager::autoLoginRequest, this, &LightDmBackend::onAutoLoginRequest);
-    connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this,
-        [this](const QString&, const QString& oldPassword, const QString& newPassword, const QString& confirmation) {
-            onNewPassword(oldPassword, newPassword, confirmation);
-        });
-    connect(auth, &LocalAuthManager::newPasswordInsertionRejected, this, [this] {
-        if (m_stage != Stage::PasswordChange)
-            return;
-        m_greeter->cancelAuthentication();
-        fail();
-    });
-    connect(auth, &LocalAuthManager::sendStringToPam, this, &LightDmBackend::onExtraAnswer);
-    connect(auth, &LocalAuthManager::sendAnswerToPam, this, &LightDmBackend::onGenericAnswer);
-    connect(auth, &LocalAuthManager::enableGenericMode, this, [this] {
-        m_generic = true;
-        QTimer::singleShot(0, this, &LightDmBackend::startGenericConversation);
-    });
+    m_conversation.cancel();
 }
 
 void LightDmBackend::connectUsers(UsersManager* users)
@@ -161,156 +129,6 @@ void LightDmBackend::connectConnection(ConnectionManager* connection)
     connect(connection, &ConnectionManager::reloadToXDMCPDialog, this, unavailable("the XDMCP chooser"));
 }
 
-bool LightDmBackend::ready()
-{
-    if (isStopped())
-        return false;
-    if (m_connected)
-        return true;
-    emit m_auth->pamErrorReceived(tr("The display manager cannot be reached."), false);
-    emit m_auth->loginFailed();
-    return false;
-}
-
-bool LightDmBackend::inConversation() const
-{
-    return m_stage != Stage::Idle && m_stage != Stage::GenericFailed;
-}
-
-void LightDmBackend::beginConversation(const QString& user)
-{
-    if (m_greeter->inAuthentication())
-        m_greeter->cancelAuthentication();
-    m_user = user;
-    m_passwordSent = false;
-    m_pendingChangePrompt.clear();
-    m_changeReasons.clear();
-    m_change.wipe();
-}
-
-void LightDmBackend::onLoginRequest(const AuthData& data)
-{
-    if (!ready())
-        return;
-    beginConversation(data.login);
-    m_password.assign(data.password);
-    m_stage = Stage::Password;
-    if (data.login.toUtf8().size() > maxAnswerBytes) {
-        fail(tr("The user name is too long."));
-        return;
-    }
-    m_greeter->authenticate(data.login);
-}
-
-void LightDmBackend::onAutoLoginRequest()
-{
-    // The theme's countdown and LightDM's timer may both run out: one login is enough.
-    if (m_stage == Stage::AutoLogin || !ready())
-        return;
-    beginConversation(m_greeter->autologinUserHint());
-    m_password.wipe();
-    m_stage = Stage::AutoLogin;
-    m_greeter->authenticateAutologin();
-}
-
-void LightDmBackend::startGenericConversation()
-{
-    if (!ready())
-        return;
-    beginConversation(QString());
-    m_stage = Stage::Generic;
-    // Without a name PAM asks for one first, as on a console.
-    m_greeter->authenticate();
-}
-
-void LightDmBackend::onPrompt(const QString& text, QLightDM::Greeter::PromptType type)
-{
-    if (isStopped() || !inConversation())
-        return;
-    const bool secret = type == QLightDM::Greeter::PromptTypeSecret;
-    if (m_stage == Stage::Generic) {
-        emit m_auth->requestReceived(text, !secret);
-        return;
-    }
-    if (secret && !m_passwordSent && m_stage == Stage::Password) {
-        m_passwordSent = true;
-        respond(m_password.view());
-        return;
-    }
-    // Only a prompt PAM's modules are known to ask in a change is answered from the dialog; any
-    // other goes to the user as it is.
-    const Kind kind = prompts().classify(text);
-    if (secret && asksForChange(kind)) {
-        const bool first = m_stage != Stage::PasswordChange;
-        m_stage = Stage::PasswordChange;
-        m_pendingChangePrompt = text;
-        if (m_change.valid)
-            answerChangePrompt();
-        else if (first)
-            openChangeDialog(kind == Kind::Current);
-        // Otherwise PAM refused the last new password: the dialog, still open, answers again.
-        return;
-    }
-    emit m_auth->anotherRequestDialog(text, !secret);
-}
-
-void LightDmBackend::onMessage(const QString& text, QLightDM::Greeter::MessageType type)
-{
-    if (isStopped() || !inConversation())
-        return;
-    // That the password must change says the dialog that opens for it, with PAM's reason and
-    // the account's name: no box of its own stands in front of it.
-    if (m_stage != Stage::Generic && m_stage != Stage::PasswordChange
-        && prompts().classify(text) == Kind::Announcement) {
-        m_changeReasons << text.trimmed();
-        return;
-    }
-    if (type == QLightDM::Greeter::MessageTypeInfo) {
-        emit m_auth->messageReceived(text);
-        return;
-    }
-    if (m_stage == Stage::PasswordChange) {
-        // PAM refused the new password; it asks again, and the dialog must be answered anew.
-        m_change.wipe();
-        emit m_auth->pamErrorReceived(text, true);
-        return;
-    }
-    emit m_auth->pamErrorReceived(text, false);
-}
-
-void LightDmBackend::onNewPassword(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
-{
-    if (isStopped() || m_stage != Stage::PasswordChange)
-        return;
-    // A dialog that did not ask for the current password again means the one just given.
-    m_change.oldPassword.assign(oldPassword.isEmpty() ? m_password.view() : oldPassword);
-    m_change.newPassword.assign(newPassword);
-    m_change.confirmation.assign(confirmation);
-    m_change.valid = true;
-    if (!m_pendingChangePrompt.isEmpty())
-        answerChangePrompt();
-}
-
-void LightDmBackend::answerChangePrompt()
-{
-    const Kind kind = prompts().classify(m_pendingChangePrompt);
-    m_pendingChangePrompt.clear();
-    if (kind == Kind::Current)
-        respond(m_change.oldPassword.view());
-    else if (kind == Kind::Repeat)
-        respond(m_change.confirmation.view());
-    else
-        respond(m_change.newPassword.view());
-}
-
-void LightDmBackend::openChangeDialog(bool withCurrentPassword)
-{
-    emit m_auth->passwordChangeRequested(withCurrentPassword);
-    if (!m_changeReasons.isEmpty())
-        emit m_auth->messageReceived(m_changeReasons.join(QLatin1Char('\n')));
-    m_changeReasons.clear();
-}
-
 const PasswordChangePrompts& LightDmBackend::prompts()
 {
     if (!m_prompts)
@@ -318,77 +136,65 @@ const PasswordChangePrompts& LightDmBackend::prompts()
     return *m_prompts;
 }
 
-void LightDmBackend::onExtraAnswer(const QString& answer)
+QString LightDmBackend::unavailable() const
 {
-    if (isStopped() || m_stage != Stage::Password)
-        return;
-    respond(answer);
+    return m_connected ? QString() : tr("The display manager cannot be reached.");
 }
 
-void LightDmBackend::onGenericAnswer(const QString& answer)
+QString LightDmBackend::authenticate(const QString& user)
 {
-    if (isStopped())
-        return;
-    if (m_stage == Stage::GenericFailed) {
-        // The theme's "start again" once it has shown the failure.
-        if (HostBackend::asksToRestart(answer))
-            startGenericConversation();
-        return;
-    }
-    if (m_stage == Stage::Generic)
-        respond(answer);
+    if (user.toUtf8().size() > maxAnswerBytes)
+        return tr("The user name is too long.");
+    if (user.isEmpty())
+        m_greeter->authenticate(); // PAM asks for the name first, as on a console
+    else
+        m_greeter->authenticate(user);
+    return QString();
 }
 
-bool LightDmBackend::respond(const QString& answer)
+void LightDmBackend::authenticateAutoLogin()
+{
+    m_greeter->authenticateAutologin();
+}
+
+QString LightDmBackend::respond(const QString& answer)
 {
     // LightDM's library silently drops a message that does not fit its buffer, and the
     // daemon would then wait for the answer for ever.
-    if (answer.toUtf8().size() > maxAnswerBytes) {
-        m_greeter->cancelAuthentication();
-        fail(tr("The answer is too long: at most %1 bytes can be sent. Please start again.").arg(maxAnswerBytes));
-        return false;
-    }
+    if (answer.toUtf8().size() > maxAnswerBytes)
+        return tr("The answer is too long: at most %1 bytes can be sent. Please start again.").arg(maxAnswerBytes);
     m_greeter->respond(answer);
     // LightDM's library built the message around the answer on its stack.
     Secrets::scrubStack();
-    return true;
+    return QString();
+}
+
+void LightDmBackend::cancel()
+{
+    if (m_greeter->inAuthentication())
+        m_greeter->cancelAuthentication();
 }
 
 void LightDmBackend::onAuthenticationComplete()
 {
-    if (isStopped() || !inConversation())
+    if (isStopped() || !m_conversation.isRunning())
         return;
     if (!m_greeter->isAuthenticated()) {
-        fail();
+        m_conversation.fail();
         return;
     }
-    const QString user = m_greeter->authenticationUser().isEmpty() ? m_user : m_greeter->authenticationUser();
-    const QString session = m_stage == Stage::AutoLogin && !m_greeter->autologinSessionHint().isEmpty()
+    const QString user
+        = m_greeter->authenticationUser().isEmpty() ? m_conversation.user() : m_greeter->authenticationUser();
+    const QString session = m_conversation.isAutoLogin() && !m_greeter->autologinSessionHint().isEmpty()
         ? m_greeter->autologinSessionHint()
         : sessionFor(user);
-    m_password.wipe();
-    m_change.wipe();
     if (!m_greeter->startSessionSync(session)) {
         // The greeter stays: one that quits here leaves LightDM waiting for ever.
-        fail(tr("The session \"%1\" could not be started.").arg(session));
+        m_conversation.fail(tr("The session \"%1\" could not be started.").arg(session));
         return;
     }
-    m_stage = Stage::Idle;
-    emit m_auth->successLogin();
+    m_conversation.succeed();
     emit sessionStarted(user, session);
-}
-
-void LightDmBackend::fail(const QString& message)
-{
-    m_stage = m_generic ? Stage::GenericFailed : Stage::Idle;
-    m_password.wipe();
-    m_change.wipe();
-    m_pendingChangePrompt.clear();
-    if (isStopped())
-        return;
-    if (!message.isEmpty())
-        emit m_auth->pamErrorReceived(message, false);
-    emit m_auth->loginFailed();
 }
 
 QString LightDmBackend::lastSessionOf(const QString& user) const

@@ -2,21 +2,18 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
-#include "AuthData.h"
 #include "HostBackend.h"
+#include "PamConversation.h"
 #include "PasswordChangePrompts.h"
-#include "SecretText.h"
 #include "ShutdownAction.h"
 
 #include <QLightDM/Greeter>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
 class ConnectionManager;
 class GreeterManagers;
-class LocalAuthManager;
 class UsersManager;
 
 namespace QLightDM
@@ -31,7 +28,7 @@ class UsersModel;
  * session is started by the daemon. The standard theme's login is one password and maybe
  * a password change or a further question; the generic theme sees every prompt.
  */
-class LightDmBackend : public HostBackend
+class LightDmBackend : public HostBackend, private PamConversation::Pam
 {
     Q_OBJECT
 public:
@@ -54,39 +51,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Stage {
-        Idle,
-        Password, ///< a login runs; its first secret prompt gets the password
-        PasswordChange, ///< PAM asks for a new password; the theme's dialog answers
-        Generic, ///< the generic theme answers every prompt
-        GenericFailed, ///< the generic conversation failed; "0" starts a new one
-        AutoLogin,
-    };
-
-    void connectAuthentication(LocalAuthManager* auth);
     void connectUsers(UsersManager* users);
     void connectPower(GreeterManagers* managers);
     void connectConnection(ConnectionManager* connection);
 
-    void onLoginRequest(const AuthData& data);
-    void onAutoLoginRequest();
-    void onPrompt(const QString& text, QLightDM::Greeter::PromptType type);
-    void onMessage(const QString& text, QLightDM::Greeter::MessageType type);
     void onAuthenticationComplete();
-    void onNewPassword(const QString& oldPassword, const QString& newPassword, const QString& confirmPassword);
-    void onExtraAnswer(const QString& answer);
-    void onGenericAnswer(const QString& answer);
-    void startGenericConversation();
-    /// Answers the daemon's pending prompt; refuses (and cancels the login) what cannot be carried.
-    bool respond(const QString& answer);
-    /// Ends the login in progress without a session, telling the theme @p message first if given.
-    void fail(const QString& message = QString());
-    void beginConversation(const QString& user);
-    bool ready();
-    bool inConversation() const;
-    void answerChangePrompt();
-    /// The theme's new-password dialog, told why the password must change.
-    void openChangeDialog(bool withCurrentPassword);
     /// The texts of a password change in the languages PAM may speak here, read when first needed.
     const PasswordChangePrompts& prompts();
     QString lastSessionOf(const QString& user) const override;
@@ -94,31 +63,18 @@ private:
     void whenStopped() override;
     void shutdown(ShutdownAction action);
 
+    // What the conversation asks of LightDM's daemon.
+    QString unavailable() const override;
+    QString authenticate(const QString& user) override;
+    void authenticateAutoLogin() override;
+    QString respond(const QString& answer) override;
+    void cancel() override;
+
     QLightDM::Greeter* m_greeter;
     QLightDM::UsersModel* m_users;
     QLightDM::PowerInterface* m_power;
     bool m_connected;
-    LocalAuthManager* m_auth = nullptr;
     UsersManager* m_usersManager = nullptr;
-    Stage m_stage = Stage::Idle;
-    bool m_generic = false;
-    bool m_passwordSent = false;
-    QString m_user;
-    SecretText m_password; ///< of the login in progress, until its conversation ends
-    QString m_pendingChangePrompt; ///< a password-change prompt still waiting for the dialog's answers
     std::unique_ptr<PasswordChangePrompts> m_prompts;
-    QStringList m_changeReasons; ///< PAM's announcements of the change, for the dialog
-    struct ChangeAnswers {
-        SecretText oldPassword;
-        SecretText newPassword;
-        SecretText confirmation;
-        bool valid = false;
-        void wipe()
-        {
-            oldPassword.wipe();
-            newPassword.wipe();
-            confirmation.wipe();
-            valid = false;
-        }
-    } m_change;
+    PamConversation m_conversation;
 };

@@ -64,7 +64,10 @@ PreviewRoot::PreviewRoot(const Scenario& scenario)
     }
     m_path = m_dir->path();
     m_previousRoot = SystemPaths::root();
+    // The machine's message catalogues, in which its PAM modules speak every language.
+    const QString catalogues = SystemPaths::resolve(QStringLiteral("/usr/share/locale"));
     SystemPaths::setRoot(m_path);
+    link(catalogues, SystemPaths::resolve(QStringLiteral("/usr/share/locale")));
 
     QStringList tokens;
     for (const ScenarioAccount& account : scenario.accounts) {

@@ -105,6 +105,22 @@ private:
     SessionDescription session(const YAML::Node& node) const;
     ScenarioDisplay display(const YAML::Node& node) const;
 
+    /// A map of languages, each a map of texts to their translations.
+    QHash<QString, QHash<QString, QString>> translations(const YAML::Node& node) const
+    {
+        QHash<QString, QHash<QString, QString>> result;
+        if (!node.IsMap())
+            fail(node, QStringLiteral("translations must map languages to texts"));
+        for (const auto& language : node) {
+            if (!language.second.IsMap())
+                fail(language.second, QStringLiteral("a language's translations must map texts to texts"));
+            QHash<QString, QString>& texts = result[text(language.first)];
+            for (const auto& entry : language.second)
+                texts.insert(text(entry.first), text(entry.second));
+        }
+        return result;
+    }
+
     QString m_fileName;
 };
 
@@ -291,6 +307,7 @@ Scenario ScenarioReader::read(const YAML::Node& root)
                 } },
             { "default_user", [&](const YAML::Node& n) { scenario.defaultUser = text(n); } },
             { "virtual_keyboard", [&](const YAML::Node& n) { scenario.virtualKeyboard = text(n); } },
+            { "translations", [&](const YAML::Node& n) { scenario.translations = translations(n); } },
         });
 
     QStringList logins;
@@ -354,4 +371,11 @@ const ScenarioAccount* Scenario::account(const QString& login) const
             return &candidate;
     }
     return nullptr;
+}
+
+QString Scenario::translated(const QString& text, const QString& locale) const
+{
+    const auto language
+        = translations.constFind(locale.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('.'), 0, 0));
+    return language == translations.constEnd() ? text : language->value(text, text);
 }

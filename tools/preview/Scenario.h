@@ -6,6 +6,7 @@
 #include "SessionDescription.h"
 #include "UsersManager.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -88,6 +89,8 @@ struct Scenario {
     QString defaultUser;
     QString virtualKeyboard = QStringLiteral("onboard");
     QString hostname = QStringLiteral("workstation");
+    /// What the simulated PAM says in another language: language ("ru") → text → its translation.
+    QHash<QString, QHash<QString, QString>> translations;
 
     /// Reads a scenario file; throws ScenarioError naming the file, line and column.
     static Scenario load(const QString& path);
@@ -97,4 +100,6 @@ struct Scenario {
     static Scenario demo();
 
     const ScenarioAccount* account(const QString& login) const;
+    /// @p text as said in @p locale ("ru_RU.UTF-8"); itself where the scenario has no translation.
+    QString translated(const QString& text, const QString& locale) const;
 };

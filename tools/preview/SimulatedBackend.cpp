@@ -5,6 +5,7 @@
 #include "ConnectionManager.h"
 #include "ConsoleAuthManager.h"
 #include "EventLog.h"
+#include "GettextCatalogue.h"
 #include "GreeterManagers.h"
 #include "LocalAuthManager.h"
 #include "SessionsManager.h"
@@ -14,11 +15,16 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <utility>
+
 namespace
 {
 
 // PAM takes a moment to answer; the screen shows its busy state meanwhile, as on a machine.
 constexpr int pamDelayMs = 250;
+// pam_pwquality's shortest new password and its number of tries, as Debian configures it.
+constexpr int shortestPassword = 6;
+constexpr int changeTries = 3;
 
 QString actionName(ShutdownAction action)
 {
@@ -42,9 +48,14 @@ QString actionName(ShutdownAction action)
 SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* managers, QObject* parent)
     : HostBackend(parent)
     , m_scenario(scenario)
+    , m_locale(qEnvironmentVariable("LANG"))
+    , m_conversation(*this, HostBackend::authenticationOf(managers),
+          [prompts = PasswordChangePrompts(PasswordChangePrompts::likelyLocales())]() -> const PasswordChangePrompts& {
+              return prompts;
+          })
 {
     connectUsers(HostBackend::managerOf<UsersManager>(managers));
-    connectAuthentication(&HostBackend::authenticationOf(managers));
+    reportTheme(&HostBackend::authenticationOf(managers));
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
 
     followSessionChoice(managers);
@@ -66,7 +77,10 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
     }
 }
 
-SimulatedBackend::~SimulatedBackend() = default;
+SimulatedBackend::~SimulatedBackend()
+{
+    m_conversation.stop();
+}
 
 void SimulatedBackend::report(const QString& event, const QVariantMap& fields) const
 {
@@ -89,24 +103,50 @@ void SimulatedBackend::connectUsers(UsersManager* users)
     });
 }
 
-void SimulatedBackend::connectAuthentication(LocalAuthManager* auth)
+void SimulatedBackend::reportTheme(LocalAuthManager* auth)
 {
     m_auth = auth;
-    connect(auth, &LocalAuthManager::loginRequest, this, &SimulatedBackend::onLoginRequest);
+    // Both ways between the theme and the conversation, never an answer itself: it is a secret.
+    connect(auth, &LocalAuthManager::loginRequest, this, [this](const AuthData& data) {
+        report(QStringLiteral("loginRequest"),
+            { { QStringLiteral("user"), data.login }, { QStringLiteral("session"), sessionFor(data.login) } });
+    });
     connect(auth, &LocalAuthManager::autoLoginRequest, this, [this] {
         report(QStringLiteral("autoLoginRequest"), { { QStringLiteral("user"), m_auth->autoLoginUser() } });
-        succeed(m_auth->autoLoginUser());
     });
-    connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this, &SimulatedBackend::onNewPassword);
+    connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this, [this](const QString& login) {
+        report(QStringLiteral("newPasswordInsertionCompleted"), { { QStringLiteral("user"), login } });
+    });
     connect(auth, &LocalAuthManager::newPasswordInsertionRejected, this, [this] {
         report(QStringLiteral("newPasswordInsertionRejected"), { { QStringLiteral("user"), m_user } });
-        fail(QStringLiteral("password change cancelled"));
     });
-    connect(auth, &LocalAuthManager::sendStringToPam, this, &SimulatedBackend::onExtraAnswer);
-    connect(auth, &LocalAuthManager::sendAnswerToPam, this, &SimulatedBackend::onConversationAnswer);
-    connect(auth, &LocalAuthManager::enableGenericMode, this, [this] {
-        report(QStringLiteral("enableGenericMode"));
-        QTimer::singleShot(0, this, &SimulatedBackend::startConversation);
+    connect(auth, &LocalAuthManager::sendStringToPam, this, [this] {
+        report(QStringLiteral("sendStringToPam"), { { QStringLiteral("user"), m_user } });
+    });
+    connect(auth, &LocalAuthManager::sendAnswerToPam, this, [this] { report(QStringLiteral("sendAnswerToPam")); });
+    connect(auth, &LocalAuthManager::enableGenericMode, this, [this] { report(QStringLiteral("enableGenericMode")); });
+    connect(auth, &LocalAuthManager::passwordChangeRequested, this, [this](bool withCurrent) {
+        report(QStringLiteral("passwordChangeRequested"),
+            { { QStringLiteral("user"), m_user }, { QStringLiteral("askOld"), withCurrent } });
+    });
+    connect(auth, &LocalAuthManager::anotherRequestDialog, this, [this](const QString& text) {
+        report(QStringLiteral("anotherRequestDialog"), { { QStringLiteral("prompt"), text } });
+    });
+    connect(auth, &LocalAuthManager::requestReceived, this, [this](const QString& text, bool echo) {
+        report(QStringLiteral("requestReceived"),
+            { { QStringLiteral("prompt"), text }, { QStringLiteral("echo"), echo } });
+    });
+    connect(auth, &LocalAuthManager::messageReceived, this, [this](const QString& text) {
+        report(QStringLiteral("messageReceived"), { { QStringLiteral("message"), text } });
+    });
+    connect(auth, &LocalAuthManager::pamErrorReceived, this, [this](const QString& text) {
+        report(QStringLiteral("pamErrorReceived"), { { QStringLiteral("message"), text } });
+    });
+    connect(auth, &LocalAuthManager::loginFailed, this, [this] {
+        report(QStringLiteral("loginFailed"), { { QStringLiteral("user"), m_user } });
+    });
+    connect(auth, &LocalAuthManager::successLogin, this, [this] {
+        report(QStringLiteral("successLogin"), { { QStringLiteral("user"), m_user } });
     });
 }
 
@@ -162,200 +202,234 @@ QString SimulatedBackend::defaultSession() const
     return m_scenario.defaultSession;
 }
 
-void SimulatedBackend::onLoginRequest(const AuthData& data)
+QString SimulatedBackend::pamText(const char* domain, const char* text) const
 {
-    report(QStringLiteral("loginRequest"),
-        { { QStringLiteral("user"), data.login }, { QStringLiteral("session"), sessionFor(data.login) } });
-    m_user = data.login;
-    m_stage = Stage::Idle;
-    const ScenarioAccount* account = accountFor(data.login);
-    const bool passwordless = account && account->noPassword && data.password.isEmpty();
-    QTimer::singleShot(pamDelayMs, this, [this, account, passwordless, password = data.password] {
-        if (isStopped())
-            return;
-        if (!account) {
-            fail(QStringLiteral("unknown user"));
-            return;
+    return GettextCatalogue::text(m_locale, QString::fromLatin1(domain), text);
+}
+
+SimulatedBackend::Step SimulatedBackend::said(
+    ConversationStep::Kind kind, const QString& text, Step::Answer answer) const
+{
+    Step step;
+    step.said.kind = kind;
+    step.said.text = text;
+    step.answer = answer;
+    return step;
+}
+
+QString SimulatedBackend::authenticate(const QString& user)
+{
+    ++m_run;
+    m_user = user;
+    m_failed = false;
+    m_changeTries = 0;
+    m_newPassword.wipe();
+    if (user.isEmpty()) {
+        // Without a name PAM asks for one first, as on a console.
+        Step name = said(ConversationStep::Kind::Prompt, pamText("Linux-PAM", "login:"), Step::Answer::Name);
+        name.said.echo = true;
+        m_steps = { name };
+    } else {
+        m_steps = stepsFor(user);
+    }
+    goOn(0);
+    return QString();
+}
+
+void SimulatedBackend::authenticateAutoLogin()
+{
+    ++m_run;
+    m_user = m_auth->autoLoginUser();
+    m_failed = false;
+    m_steps.clear();
+    goOn(0);
+}
+
+QString SimulatedBackend::respond(const QString& answer)
+{
+    if (m_steps.isEmpty() || m_steps.first().said.kind != ConversationStep::Kind::Prompt)
+        return QString();
+    const Step step = m_steps.takeFirst();
+    switch (step.answer) {
+    case Step::Answer::Name:
+        m_user = answer;
+        m_steps = stepsFor(answer);
+        break;
+    case Step::Answer::Checked:
+        if (!step.said.expect.isEmpty() && answer != step.said.expect) {
+            m_failed = true;
+            m_steps.clear();
         }
-        if (!account->lockedMessage.isEmpty()) {
-            report(QStringLiteral("pamErrorReceived"), { { QStringLiteral("message"), account->lockedMessage } });
-            emit m_auth->pamErrorReceived(account->lockedMessage, false);
-            fail(QStringLiteral("account locked"));
-            return;
+        break;
+    case Step::Answer::Current:
+    case Step::Answer::New:
+    case Step::Answer::Repeat:
+        checkChange(step.answer, answer);
+        break;
+    case Step::Answer::None:
+        break;
+    }
+    goOn(pamDelayMs);
+    return QString();
+}
+
+void SimulatedBackend::cancel()
+{
+    ++m_run;
+    m_steps.clear();
+    m_newPassword.wipe();
+}
+
+QList<SimulatedBackend::Step> SimulatedBackend::stepsFor(const QString& login) const
+{
+    using Kind = ConversationStep::Kind;
+    const ScenarioAccount* account = accountFor(login);
+    QList<Step> steps;
+    if (account && !account->conversation.isEmpty()) {
+        for (ConversationStep step : account->conversation) {
+            step.text = m_scenario.translated(step.text, m_locale);
+            Step next = said(step.kind, step.text, Step::Answer::Checked);
+            next.said = step;
+            // PAM reports why it refuses, then the conversation has failed.
+            next.ends = step.kind == Kind::Error;
+            steps << next;
         }
-        if (!passwordless && password != account->password) {
-            fail(QStringLiteral("wrong password"));
-            return;
+        return steps;
+    }
+    if (!account || !account->noPassword) {
+        Step password = said(Kind::Prompt, pamText("Linux-PAM", "Password: "), Step::Answer::Checked);
+        // An unknown user is asked for a password all the same, as PAM does; none fits.
+        password.said.expect = account ? account->password : QUuid::createUuid().toString();
+        steps << password;
+    }
+    if (!account)
+        return steps;
+    if (!account->lockedMessage.isEmpty()) {
+        Step locked = said(Kind::Error, m_scenario.translated(account->lockedMessage, m_locale));
+        locked.ends = true;
+        steps << locked;
+    }
+    if (account->expired)
+        steps << changeSteps(*account);
+    if (!account->extraPrompt.isEmpty()) {
+        Step extra = said(Kind::Prompt, m_scenario.translated(account->extraPrompt, m_locale), Step::Answer::Checked);
+        extra.said.echo = account->extraPromptEcho;
+        extra.said.expect = account->extraAnswer;
+        steps << extra;
+    }
+    if (!account->message.isEmpty())
+        steps << said(Kind::Message, m_scenario.translated(account->message, m_locale));
+    return steps;
+}
+
+QList<SimulatedBackend::Step> SimulatedBackend::changeSteps(const ScenarioAccount& account) const
+{
+    // As pam_unix says it when an administrator has expired the password.
+    using Kind = ConversationStep::Kind;
+    QList<Step> steps {
+        said(Kind::Error,
+            pamText("Linux-PAM", "You are required to change your password immediately (administrator enforced).")),
+        said(Kind::Message,
+            pamText("Linux-PAM", "Changing password for %s.").replace(QLatin1String("%s"), account.login)),
+    };
+    if (account.expiredAskOld)
+        steps << said(Kind::Prompt, pamText("Linux-PAM", "Current password: "), Step::Answer::Current);
+    steps << said(Kind::Prompt, pamText("Linux-PAM", "New password: "), Step::Answer::New)
+          << said(Kind::Prompt, pamText("Linux-PAM", "Retype new password: "), Step::Answer::Repeat);
+    return steps;
+}
+
+void SimulatedBackend::checkChange(Step::Answer answer, const QString& text)
+{
+    using Kind = ConversationStep::Kind;
+    const ScenarioAccount* account = accountFor(m_user);
+    if (!account)
+        return;
+    QString refusal;
+    if (answer == Step::Answer::Current && text != account->password) {
+        Step error = said(Kind::Error, pamText("Linux-PAM", "Authentication token manipulation error"));
+        error.ends = true;
+        m_steps = { error };
+        return;
+    }
+    if (answer == Step::Answer::New) {
+        if (text == account->password)
+            refusal = pamText("libpwquality", "The password is the same as the old one");
+        else if (text.size() < shortestPassword)
+            refusal = pamText("libpwquality", "The password is shorter than %ld characters")
+                          .replace(QLatin1String("%ld"), QString::number(shortestPassword));
+        if (!refusal.isEmpty())
+            refusal = pamText("libpwquality", "BAD PASSWORD: %s").replace(QLatin1String("%s"), refusal);
+        else
+            m_newPassword.assign(text);
+    } else if (answer == Step::Answer::Repeat) {
+        if (text != m_newPassword.view()) {
+            refusal = pamText("Linux-PAM", "Sorry, passwords do not match.");
+        } else {
+            // The change holds for the rest of this run, as it would on the machine.
+            for (ScenarioAccount& changed : m_scenario.accounts) {
+                if (changed.login == account->login) {
+                    changed.password = text;
+                    changed.expired = false;
+                }
+            }
+            m_newPassword.wipe();
         }
-        if (account->expired) {
-            m_stage = Stage::PasswordChange;
-            report(QStringLiteral("passwordChangeRequested"),
-                { { QStringLiteral("user"), account->login }, { QStringLiteral("askOld"), account->expiredAskOld } });
-            emit m_auth->passwordChangeRequested(account->expiredAskOld);
-            return;
+    }
+    if (refusal.isEmpty())
+        return;
+    // The module says why and asks again, as often as it is configured to.
+    while (!m_steps.isEmpty()
+        && (m_steps.first().answer == Step::Answer::New || m_steps.first().answer == Step::Answer::Repeat))
+        m_steps.removeFirst();
+    if (++m_changeTries >= changeTries) {
+        Step error = said(Kind::Error, pamText("Linux-PAM", "Have exhausted maximum number of retries for service"));
+        error.ends = true;
+        m_steps = { said(Kind::Error, refusal), error };
+        return;
+    }
+    const QList<Step> again { said(Kind::Error, refusal),
+        said(Kind::Prompt, pamText("Linux-PAM", "New password: "), Step::Answer::New),
+        said(Kind::Prompt, pamText("Linux-PAM", "Retype new password: "), Step::Answer::Repeat) };
+    m_steps = again + m_steps;
+}
+
+void SimulatedBackend::goOn(int delayMs)
+{
+    QTimer::singleShot(delayMs, this, [this, run = m_run] {
+        while (run == m_run && !isStopped()) {
+            if (m_steps.isEmpty()) {
+                finish(!m_failed);
+                return;
+            }
+            const Step step = m_steps.first();
+            if (step.said.kind == ConversationStep::Kind::Prompt) {
+                m_conversation.prompt(step.said.text, !step.said.echo);
+                return;
+            }
+            m_steps.removeFirst();
+            m_conversation.message(step.said.text, step.said.kind == ConversationStep::Kind::Error);
+            if (step.ends) {
+                m_failed = true;
+                m_steps.clear();
+            }
         }
-        if (!account->extraPrompt.isEmpty()) {
-            m_stage = Stage::ExtraPrompt;
-            report(QStringLiteral("anotherRequestDialog"), { { QStringLiteral("prompt"), account->extraPrompt } });
-            emit m_auth->anotherRequestDialog(account->extraPrompt, account->extraPromptEcho);
-            return;
-        }
-        if (!account->message.isEmpty()) {
-            report(QStringLiteral("messageReceived"), { { QStringLiteral("message"), account->message } });
-            emit m_auth->messageReceived(account->message);
-        }
-        succeed(account->login);
     });
 }
 
-void SimulatedBackend::onNewPassword(
-    const QString& login, const QString& oldPassword, const QString& newPassword, const QString& confirmPassword)
+void SimulatedBackend::finish(bool authenticated)
 {
-    report(QStringLiteral("newPasswordInsertionCompleted"), { { QStringLiteral("user"), login } });
-    const ScenarioAccount* account = accountFor(login);
-    if (isStopped() || m_stage != Stage::PasswordChange || !account)
-        return;
-    QString error;
-    if (oldPassword != account->password)
-        error = tr("The current password is wrong.");
-    else if (newPassword.isEmpty() || newPassword != confirmPassword)
-        error = tr("The new passwords do not match.");
-    else if (newPassword == oldPassword)
-        error = tr("The new password must differ from the old one.");
-    else if (newPassword.size() < 6)
-        error = tr("The new password is too short: at least 6 characters.");
-    if (!error.isEmpty()) {
-        report(QStringLiteral("pamErrorReceived"), { { QStringLiteral("message"), error } });
-        emit m_auth->pamErrorReceived(error, true);
+    ++m_run;
+    m_newPassword.wipe();
+    if (!authenticated) {
+        m_conversation.fail();
         return;
     }
-    // The change holds for the rest of this run, as it would on the machine.
-    for (ScenarioAccount& changed : m_scenario.accounts) {
-        if (changed.login == account->login) {
-            changed.password = newPassword;
-            changed.expired = false;
-        }
-    }
-    succeed(login);
-}
-
-void SimulatedBackend::onExtraAnswer(const QString& answer)
-{
-    // The answer itself is a secret: only that one came.
-    report(QStringLiteral("sendStringToPam"), { { QStringLiteral("user"), m_user } });
-    const ScenarioAccount* account = accountFor(m_user);
-    if (isStopped() || m_stage != Stage::ExtraPrompt || !account)
-        return;
-    m_stage = Stage::Idle;
-    if (answer != account->extraAnswer) {
-        fail(QStringLiteral("wrong answer to the extra prompt"));
-        return;
-    }
-    succeed(account->login);
-}
-
-void SimulatedBackend::startConversation()
-{
-    if (isStopped())
-        return;
-    m_stage = Stage::Conversation;
-    m_user.clear();
-    ConversationStep login;
-    login.text = tr("login:");
-    login.echo = true;
-    m_steps = { login };
-    continueConversation();
-}
-
-void SimulatedBackend::continueConversation()
-{
-    while (!m_steps.isEmpty() && !isStopped()) {
-        const ConversationStep step = m_steps.first();
-        switch (step.kind) {
-        case ConversationStep::Kind::Prompt:
-            report(QStringLiteral("requestReceived"),
-                { { QStringLiteral("prompt"), step.text }, { QStringLiteral("echo"), step.echo } });
-            emit m_auth->requestReceived(step.text, step.echo);
-            return;
-        case ConversationStep::Kind::Message:
-            report(QStringLiteral("messageReceived"), { { QStringLiteral("message"), step.text } });
-            emit m_auth->messageReceived(step.text);
-            break;
-        case ConversationStep::Kind::Error:
-            // PAM reports why it refuses, then the conversation has failed.
-            report(QStringLiteral("pamErrorReceived"), { { QStringLiteral("message"), step.text } });
-            m_steps.clear();
-            m_stage = Stage::ConversationFailed;
-            emit m_auth->pamErrorReceived(step.text, false);
-            fail(QStringLiteral("refused"));
-            return;
-        }
-        m_steps.removeFirst();
-    }
-    if (!isStopped())
-        succeed(m_user);
-}
-
-void SimulatedBackend::onConversationAnswer(const QString& answer)
-{
-    if (isStopped())
-        return;
-    if (m_stage == Stage::ConversationFailed) {
-        // The theme's "start again" after it has shown the failure.
-        report(
-            QStringLiteral("sendAnswerToPam"), { { QStringLiteral("restart"), HostBackend::asksToRestart(answer) } });
-        if (HostBackend::asksToRestart(answer))
-            startConversation();
-        return;
-    }
-    if (m_stage != Stage::Conversation || m_steps.isEmpty())
-        return;
-    const ConversationStep step = m_steps.takeFirst();
-    report(QStringLiteral("sendAnswerToPam"), { { QStringLiteral("prompt"), step.text } });
-    if (m_user.isEmpty()) {
-        m_user = answer;
-        const ScenarioAccount* account = accountFor(answer);
-        if (account && !account->conversation.isEmpty()) {
-            m_steps = account->conversation;
-        } else {
-            // The usual conversation: the password, then what PAM says about the account.
-            ConversationStep password;
-            password.text = tr("Password:");
-            password.expect = account ? account->password : QString();
-            m_steps = { password };
-            if (account && !account->lockedMessage.isEmpty())
-                m_steps << ConversationStep { ConversationStep::Kind::Error, account->lockedMessage, false, QString() };
-            if (account && !account->message.isEmpty())
-                m_steps << ConversationStep { ConversationStep::Kind::Message, account->message, false, QString() };
-        }
-        // An unknown user is asked for a password all the same, as PAM does; none fits.
-        if (!account)
-            m_steps.first().expect = QUuid::createUuid().toString();
-    } else if (!step.expect.isEmpty() && answer != step.expect) {
-        m_stage = Stage::ConversationFailed;
-        fail(QStringLiteral("authentication failure"));
-        return;
-    }
-    QTimer::singleShot(pamDelayMs, this, &SimulatedBackend::continueConversation);
-}
-
-void SimulatedBackend::fail(const QString& reason)
-{
-    report(QStringLiteral("loginFailed"), { { QStringLiteral("user"), m_user }, { QStringLiteral("reason"), reason } });
-    if (m_stage != Stage::ConversationFailed)
-        m_stage = Stage::Idle;
-    if (!isStopped())
-        emit m_auth->loginFailed();
-}
-
-void SimulatedBackend::succeed(const QString& user)
-{
-    m_stage = Stage::Idle;
+    const QString user = m_user;
     const QString session = sessionFor(user);
-    report(QStringLiteral("successLogin"), { { QStringLiteral("user"), user } });
+    m_conversation.succeed();
     if (isStopped())
         return;
-    emit m_auth->successLogin();
     report(
         QStringLiteral("sessionStart"), { { QStringLiteral("user"), user }, { QStringLiteral("session"), session } });
     emit sessionStarted(user, session);
