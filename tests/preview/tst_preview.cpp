@@ -151,6 +151,20 @@ void TestPreview::logins_data()
                                       << QStringList { QStringLiteral("passwordChangeRequested"),
                                              QStringLiteral("newPasswordInsertionCompleted"),
                                              QStringLiteral("sessionStart") };
+    // PAM speaking Russian as pam_unix does: the change is told apart from other prompts and
+    // answered from the one dialog.
+    QTest::newRow("expired password, PAM in Russian")
+        << onePerson("    password: kim\n    conversation:\n      - prompt: \"Пароль: \"\n        expect: kim\n"
+                     "      - message: \"Вам необходимо немедленно сменить пароль (по требованию администратора).\"\n"
+                     "      - message: \"Смена пароля для kim.\"\n"
+                     "      - prompt: \"Текущий пароль: \"\n        expect: kim\n"
+                     "      - prompt: \"Новый пароль: \"\n        expect: Fresh-Pass1\n"
+                     "      - prompt: \"Повторите ввод нового пароля: \"\n        expect: Fresh-Pass1\n")
+        << QStringList { QStringLiteral("--lang"), QStringLiteral("ru_RU.UTF-8") }
+        << QStringList { QStringLiteral("kim"), QStringLiteral("!tab kim"), QStringLiteral("!tab Fresh-Pass1"),
+               QStringLiteral("Fresh-Pass1") }
+        << QStringList { QStringLiteral("passwordChangeRequested"), QStringLiteral("newPasswordInsertionCompleted"),
+               QStringLiteral("sessionStart") };
     QTest::newRow("extra prompt") << onePerson("    password: kim\n    extra_prompt:\n      text: \"Code:\"\n"
                                                "      answer: \"4711\"\n")
                                   << QStringList() << QStringList { QStringLiteral("kim"), QStringLiteral("4711") }

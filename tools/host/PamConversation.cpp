@@ -193,7 +193,8 @@ void PamConversation::answerGeneric(const QString& answer)
         respond(answer);
 }
 
-void PamConversation::changeAnswered(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
+void PamConversation::changeAnswered(
+    const QString& oldPassword, const QString& newPassword, const QString& confirmation)
 {
     if (m_stopped || m_state != State::ChangeAsked)
         return;
