@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "AuthData.h"
+#include "DialogLook.h"
 #include "Exceptions.h"
 #include "GreeterHost.h"
 #include "GreeterManagers.h"
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -121,6 +124,7 @@ private Q_SLOTS:
     void noWayOut_data();
     void noWayOut();
     void helpersMayCrash();
+    void oneDialogAtATime();
 };
 
 void GreeterHostTest::withoutFallbackTheFailureIsThrown()
@@ -274,6 +278,45 @@ void GreeterHostTest::helpersMayCrash()
     QVERIFY(host.window()->isVisible());
     keyboard->open();
     QTRY_COMPARE(messages.count(), 2);
+}
+
+/// PAM's messages stand in one box of the screen's look; a question that follows takes them in.
+void GreeterHostTest::oneDialogAtATime()
+{
+    HostConfig config = unusableThemes(false);
+    config.plugin = QStringLiteral(STANDARD_THEME_PLUGIN);
+    config.themeDir = QStringLiteral(MODERN_THEME_DIR);
+    GreeterHost host(config);
+    host.start(HostSetup(), silent());
+    auto* auth = dynamic_cast<LocalAuthManager*>(host.managers()->get(LocalAuthManager::ID));
+    const auto standing = [&host] {
+        QList<QDialog*> dialogs;
+        for (QDialog* dialog : host.window()->findChildren<QDialog*>()) {
+            if (dialog->isVisible())
+                dialogs << dialog;
+        }
+        return dialogs;
+    };
+
+    emit auth->messageReceived(QStringLiteral("A code was sent to your phone."));
+    emit auth->pamErrorReceived(QStringLiteral("The code expires in 60 s."), false);
+    QCOMPARE(standing().size(), 1);
+    auto* box = qobject_cast<QMessageBox*>(standing().first());
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("A code was sent to your phone.\nThe code expires in 60 s."));
+    QCOMPARE(box->styleSheet(), DialogLook::styleSheet());
+    // Placed by the host, never outside the monitor.
+    QVERIFY(box->screen()->geometry().contains(box->frameGeometry()));
+
+    emit auth->anotherRequestDialog(QStringLiteral("Code:"), true);
+    QTRY_COMPARE(standing().size(), 1);
+    auto* question = qobject_cast<QInputDialog*>(standing().first());
+    QVERIFY(question);
+    QCOMPARE(question->labelText(), QStringLiteral("A code was sent to your phone.\nThe code expires in 60 s.\nCode:"));
+    QCOMPARE(question->styleSheet(), DialogLook::styleSheet());
+    // The login's end takes the question along.
+    emit auth->loginFailed();
+    QTRY_VERIFY(standing().isEmpty());
 }
 
 QTEST_MAIN(GreeterHostTest)

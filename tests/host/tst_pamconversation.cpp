@@ -69,11 +69,13 @@ void PamConversationTest::conversation_data()
     // No box before the dialog: PAM's reasons are told in it. A refused new password is told in
     // the dialog, which answers the prompts asked again.
     QTest::newRow("expired password, refused once")
-        << (list({ "theme login kim secret", "pam secret Password: " }) << QStringLiteral("pam error ") + announcement
-               << list({ "pam info Changing password for kim.", "pam secret Current password: ",
-                      "theme change - short short", "pam secret New password: ", "pam secret Retype new password: ",
-                      "pam error BAD PASSWORD: it is too short", "pam secret New password: ",
-                      "theme change - Fresh-Pass1 Fresh-Pass1", "pam secret Retype new password: ", "pam success" }))
+        << (list({ "theme login kim secret", "pam secret Password: " })
+               << QStringLiteral("pam error ") + announcement
+               << list({ "pam info Changing password for kim.",
+                      "pam secret Current password: ", "theme change - short short", "pam secret New password: ",
+                      "pam secret Retype new password: ", "pam error BAD PASSWORD: it is too short",
+                      "pam secret New password: ", "theme change - Fresh-Pass1 Fresh-Pass1",
+                      "pam secret Retype new password: ", "pam success" }))
         << (list({ "pam: authenticate kim", "pam: respond secret", "theme: change asked, current password 1" })
                << QStringLiteral("theme: message ") + announcement + QStringLiteral("\nChanging password for kim.")
                << list({ "pam: respond secret", "pam: respond short", "pam: respond short",
@@ -85,10 +87,10 @@ void PamConversationTest::conversation_data()
         << list({ "pam: authenticate kim", "pam: respond secret", "theme: question One-time code: (echo 1)",
                "pam: respond 123456", "theme: message Last login: today", "theme: success" });
     QTest::newRow("a change announced, then refused")
-        << (list({ "theme login kim secret", "pam secret Password: " }) << QStringLiteral("pam error ") + announcement
-               << QStringLiteral("pam failure"))
-        << (list({ "pam: authenticate kim", "pam: respond secret" }) << QStringLiteral("theme: error ") + announcement
-               << QStringLiteral("theme: failed"));
+        << (list({ "theme login kim secret", "pam secret Password: " })
+               << QStringLiteral("pam error ") + announcement << QStringLiteral("pam failure"))
+        << (list({ "pam: authenticate kim", "pam: respond secret" })
+               << QStringLiteral("theme: error ") + announcement << QStringLiteral("theme: failed"));
     QTest::newRow("an answer PAM cannot carry ends the login")
         << list({ "theme login kim far-too-long-to-carry", "pam secret Password: " })
         << list({ "pam: authenticate kim", "theme: error too long", "theme: failed" });
@@ -114,10 +116,10 @@ void PamConversationTest::conversation()
     connect(&auth, &LocalAuthManager::loginFailed, [&] { theme(QStringLiteral("failed")); });
     connect(&auth, &LocalAuthManager::passwordChangeRequested,
         [&](bool current) { theme(QStringLiteral("change asked, current password %1").arg(current)); });
-    connect(&auth, &LocalAuthManager::messageReceived, [&](const QString& text) { theme(QStringLiteral("message ") + text); });
-    connect(&auth, &LocalAuthManager::pamErrorReceived, [&](const QString& text, bool change) {
-        theme(QLatin1String(change ? "error (change) " : "error ") + text);
-    });
+    connect(&auth, &LocalAuthManager::messageReceived,
+        [&](const QString& text) { theme(QStringLiteral("message ") + text); });
+    connect(&auth, &LocalAuthManager::pamErrorReceived,
+        [&](const QString& text, bool change) { theme(QLatin1String(change ? "error (change) " : "error ") + text); });
     connect(&auth, &LocalAuthManager::anotherRequestDialog,
         [&](const QString& text, bool echo) { theme(QStringLiteral("question %1 (echo %2)").arg(text).arg(echo)); });
     connect(&auth, &LocalAuthManager::requestReceived,

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -528,6 +529,9 @@ NewPasswordDialog* ThemeWidgetCore::openPasswordDialog(bool withAuth)
     connect(dialog, &QDialog::rejected, dialog, &QObject::deleteLater);
     m_passwordDialog = dialog;
     prepareDialog(dialog);
+    // One dialog at a time: what a box said goes into the dialog.
+    if (const QString standing = takeStandingMessage(); !standing.isEmpty())
+        dialog->showInformation(standing);
     dialog->show();
     dialog->activateWindow();
     return dialog;
@@ -538,7 +542,9 @@ void ThemeWidgetCore::askExtraQuestion(const QString& message, bool echo)
     auto* dialog = new QInputDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(tr("Request"));
-    dialog->setLabelText(message);
+    // One dialog at a time: what a box said stands above the question.
+    const QString standing = takeStandingMessage();
+    dialog->setLabelText(standing.isEmpty() ? message : standing + QLatin1Char('\n') + message);
     dialog->setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
     // Cancelled: PAM gets the empty answer, which ends the login as a wrong one would.
     connect(dialog, &QDialog::finished, localAuthManager, [auth = localAuthManager, dialog](int result) {
@@ -548,8 +554,21 @@ void ThemeWidgetCore::askExtraQuestion(const QString& message, bool echo)
     connect(localAuthManager, &LocalAuthManager::loginFailed, dialog, &QWidget::close);
     connect(localAuthManager, &LocalAuthManager::successLogin, dialog, &QWidget::close);
     prepareDialog(dialog);
+    m_questionDialog = dialog;
     dialog->open();
     dialog->activateWindow();
+}
+
+QString ThemeWidgetCore::takeStandingMessage()
+{
+    QStringList texts;
+    for (QMessageBox* box : findChildren<QMessageBox*>()) {
+        if (box->isVisible()) {
+            texts << box->text();
+            box->close();
+        }
+    }
+    return texts.join(QLatin1Char('\n'));
 }
 
 void ThemeWidgetCore::prepareDialog(QDialog* dialog) const
@@ -584,6 +603,8 @@ void ThemeWidgetCore::showPamMessage(const QString& message)
 {
     if (m_passwordDialog && m_passwordDialog->isVisible())
         m_passwordDialog->showInformation(message);
+    else if (m_questionDialog && m_questionDialog->isVisible())
+        m_questionDialog->setLabelText(message + QLatin1Char('\n') + m_questionDialog->labelText());
     else
         emit showMessageWarning(message);
 }

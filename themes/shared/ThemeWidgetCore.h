@@ -35,6 +35,7 @@ class LoginWidget;
 class NewPasswordDialog;
 class QAction;
 class QDialog;
+class QInputDialog;
 class QMenu;
 class SessionsManager;
 class ShutdownManager;
@@ -130,6 +131,8 @@ protected:
     void askExtraQuestion(const QString& message, bool echo);
     /// Gives @p dialog the screen's look and its place below the chosen user's name.
     void prepareDialog(QDialog* dialog) const;
+    /// Closes the host's message box standing over the screen, if any: its text, to be told elsewhere.
+    QString takeStandingMessage();
 
     /// The manager registered under @p id as a @p T; throws CommonException when it is missing or not a @p T.
     template<typename T>
@@ -179,6 +182,7 @@ private:
     QPixmap m_wallpaper;
     bool m_backgroundPending = false;
     QPointer<NewPasswordDialog> m_passwordDialog;
+    QPointer<QInputDialog> m_questionDialog;
     /// Where the keyboard was when each open dialog or box came up, to give it back when it closes.
     QHash<QObject*, QPointer<QWidget>> m_focusBefore;
 };
