@@ -428,9 +428,17 @@ void TestStandardTheme::previousUserIsStoredAndPreselected()
         emit rig.auth->successLogin();
     }
     options.preselUser = UsersManager::PreselPrevious;
+    {
+        GreeterRig rig(options);
+        BaseThemeWidget* widget = rig.createTheme(QStringLiteral(FIXTURE_THEME_DIR), plugin);
+        QCOMPARE(widget->findChild<LoginWidget*>()->currentUsername(), QStringLiteral("boris"));
+    }
+    // Before anyone logged in, a machine with one account has that one chosen.
+    QVERIFY(QFile::remove(options.systemInfo.prevUserFile));
+    options.accounts = options.accounts.mid(0, 1);
     GreeterRig rig(options);
     BaseThemeWidget* widget = rig.createTheme(QStringLiteral(FIXTURE_THEME_DIR), plugin);
-    QCOMPARE(widget->findChild<LoginWidget*>()->currentUsername(), QStringLiteral("boris"));
+    QCOMPARE(widget->findChild<LoginWidget*>()->currentUsername(), options.accounts.first().name);
 }
 
 void TestStandardTheme::extraPromptAnswers_data()

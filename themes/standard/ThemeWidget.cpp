@@ -190,16 +190,23 @@ void ThemeWidget::chooseFirstPageAndUser()
         loginWidget->setCurrentUserData(single);
         return;
     }
+    QString chosen;
     switch (usersManager->preselUser()) {
     case UsersManager::PreselPrevious:
-        loginWidget->setCurrentUser(prevUserStore->getPrevUserData().username);
+        chosen = prevUserStore->getPrevUserData().username;
         break;
     case UsersManager::PreselDefault:
-        loginWidget->setCurrentUser(usersManager->defaultUser());
+        chosen = usersManager->defaultUser();
         break;
     case UsersManager::PreselNone:
-        break;
+        return;
     }
+    // The owner of a machine with one account is not asked who they are, before the first
+    // login either.
+    const UsersData users = usersManager->userListEnabled() ? usersManager->users() : UsersData();
+    if (chosen.isEmpty() && users.size() == 1)
+        chosen = users.first().username;
+    loginWidget->setCurrentUser(chosen);
 }
 
 void ThemeWidget::enablePasswordlessUsers(const QString& configFile)

@@ -4,6 +4,7 @@
 // vestibule-lightdm-greeter: the toolkit's login screen as LightDM's greeter.
 #include "GreeterOptions.h"
 #include "LightDmGreeter.h"
+#include "PrivateRuntimeDir.h"
 #include "ProcessGuard.h"
 #include "ScreenReaderLauncher.h"
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv)
 
     // A screen reader must be able to read the screen from its first frame on.
     ScreenReaderLauncher::enableAccessibility();
+    // Outlives the application object, whose helpers keep their sockets in it.
+    PrivateRuntimeDir runtimeDir;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("vestibule-lightdm-greeter"));

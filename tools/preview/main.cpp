@@ -4,6 +4,7 @@
 // vestibule-preview: the real login screen without a display manager.
 #include "PreviewOptions.h"
 #include "PreviewRunner.h"
+#include "PrivateRuntimeDir.h"
 #include "ScreenReaderLauncher.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     ScreenReaderLauncher::enableAccessibility();
     // Qt reads options of its own from the command line ("-plugin" among them); ours are
     // not for it.
+    // Outlives the application object, whose helpers keep their sockets in it.
+    PrivateRuntimeDir runtimeDir;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     Q_INIT_RESOURCE(preview);
