@@ -18,13 +18,12 @@
 #include "ProcessGuard.h"
 #include "startup/FirstFrameWatcher.h"
 #include "startup/StartedProgram.h"
+#include "startup/StartupComparison.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStandardPaths>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,36 +31,6 @@
 
 namespace
 {
-
-struct Program {
-    QString label;
-    QStringList command;
-    std::vector<StartupRun> runs;
-    int failed = 0;
-};
-
-struct Spread {
-    double median = 0, min = 0, max = 0;
-};
-
-Spread spread(const std::vector<StartupRun>& runs, double StartupRun::*figure)
-{
-    std::vector<double> values;
-    for (const StartupRun& run : runs)
-        values.push_back(run.*figure);
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-    return { median, values.front(), values.back() };
-}
-
-/// @p program as the path execv() takes, or an empty string when it names nothing runnable.
-QString executable(const QString& program)
-{
-    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
-    const QFileInfo info(path);
-    return !path.isEmpty() && info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
-}
 
 int positiveOption(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum)
 {
@@ -73,23 +42,6 @@ int positiveOption(const QCommandLineParser& parser, const QCommandLineOption& o
         std::exit(1);
     }
     return value;
-}
-
-void printRun(const Program& program, const StartupRun& run, const char* when)
-{
-    if (run.ok)
-        std::printf("  %-8s %-26s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB\n", when,
-            qPrintable(program.label), run.mappedMs, run.firstFrameMs, run.peakRssMiB);
-    else
-        std::printf("  %-8s %-26s FAILED: %s\n", when, qPrintable(program.label), qPrintable(run.failure));
-    std::fflush(stdout);
-}
-
-void printRatio(const char* what, double preview, double bare)
-{
-    const double ratio = preview / bare;
-    std::printf(
-        "  %-12s %5.2fx the bare program's (goal at most 2x: %s)\n", what, ratio, ratio <= 2 ? "met" : "MISSED");
 }
 
 } // namespace
@@ -126,12 +78,13 @@ int main(int argc, char** argv)
     limits.timeoutMs = positiveOption(parser, timeoutOption, 1) * 1000;
     limits.settleMs = positiveOption(parser, settleOption, 0);
 
-    std::vector<Program> programs { { QStringLiteral("bare form"), { QStringLiteral(BARE_FORM_PROGRAM) }, {}, 0 } };
+    std::vector<ComparedProgram> programs { { QStringLiteral("bare form"), { QStringLiteral(BARE_FORM_PROGRAM) }, {},
+        0 } };
     QStringList command = parser.positionalArguments();
     if (command.isEmpty() && QFileInfo(QStringLiteral(PREVIEW_PROGRAM)).isExecutable())
         command = QStringList { QStringLiteral(PREVIEW_PROGRAM), QStringLiteral("--fullscreen") };
     if (!command.isEmpty()) {
-        const QString path = executable(command.first());
+        const QString path = executablePath(command.first());
         if (path.isEmpty()) {
             std::fprintf(stderr, "bench_startup: %s is not a program that can be run\n", qPrintable(command.first()));
             return 1;
@@ -155,56 +108,17 @@ int main(int argc, char** argv)
     }
     StartedProgram::installCleanup();
 
-    const QSize screen = watcher->screenSize();
-    std::printf("Start to first painted frame on %s (%dx%d); runs of each program in turn: %d%s\n",
-        qPrintable(watcher->displayName()), screen.width(), screen.height(), runs,
-        parser.isSet(noWarmUpOption) ? "" : ", after one warm-up run each");
-    for (const Program& program : programs)
-        std::printf("  %-26s %s\n", qPrintable(program.label), qPrintable(program.command.join(QLatin1Char(' '))));
     if (programs.size() == 1)
-        std::printf("  (no program to compare: %s is not built and none was given)\n", PREVIEW_PROGRAM);
-
-    if (!parser.isSet(noWarmUpOption))
-        for (Program& program : programs)
-            printRun(program, watcher->measure(program.command, limits), "warm-up");
-    for (int i = 1; i <= runs; ++i) {
-        for (Program& program : programs) {
-            const StartupRun run = watcher->measure(program.command, limits);
-            printRun(program, run, qPrintable(QStringLiteral("run %1").arg(i)));
-            if (run.ok)
-                program.runs.push_back(run);
-            else
-                ++program.failed;
-        }
-    }
-
-    std::printf("\n%-26s %26s  %8s  %26s\n", "", "first frame ms", "mapped", "peak RSS MiB");
-    std::printf("%-26s %8s %8s %8s  %8s  %8s %8s %8s  %s\n", "program", "median", "min", "max", "median", "median",
-        "min", "max", "window, failed runs");
-    bool allMeasured = true;
-    for (const Program& program : programs) {
-        if (program.runs.empty()) {
-            std::printf("%-26s no run succeeded (%d failed)\n", qPrintable(program.label), runs);
-            allMeasured = false;
-            continue;
-        }
-        const Spread frame = spread(program.runs, &StartupRun::firstFrameMs);
-        const Spread mapped = spread(program.runs, &StartupRun::mappedMs);
-        const Spread rss = spread(program.runs, &StartupRun::peakRssMiB);
-        const QSize window = program.runs.back().window;
-        std::printf("%-26s %8.1f %8.1f %8.1f  %8.1f  %8.1f %8.1f %8.1f  %dx%d%s, %d\n", qPrintable(program.label),
-            frame.median, frame.min, frame.max, mapped.median, rss.median, rss.min, rss.max, window.width(),
-            window.height(), window == screen ? "" : " (not the screen's size)", program.failed);
-    }
+        std::printf("(no program to compare: %s is not built and none was given)\n", PREVIEW_PROGRAM);
+    const bool allMeasured = compareStartups(*watcher, programs, runs, limits, !parser.isSet(noWarmUpOption));
     for (size_t i = 1; i < programs.size() && allMeasured; ++i) {
         std::printf("\n%s against the bare program, medians:\n", qPrintable(programs[i].label));
-        printRatio("first frame", spread(programs[i].runs, &StartupRun::firstFrameMs).median,
-            spread(programs[0].runs, &StartupRun::firstFrameMs).median);
-        printRatio("peak RSS", spread(programs[i].runs, &StartupRun::peakRssMiB).median,
-            spread(programs[0].runs, &StartupRun::peakRssMiB).median);
+        printGoal("first frame", programs[i], programs[0], &StartupRun::firstFrameMs, 2);
+        printGoal("peak RSS", programs[i], programs[0], &StartupRun::peakRssMiB, 2);
     }
+    const QSize screen = watcher->screenSize();
     if (programs.size() >= 2 && allMeasured) {
-        for (const Program& program : programs)
+        for (const ComparedProgram& program : programs)
             if (program.runs.back().window != screen)
                 std::printf("  (%s painted its first frame at %dx%d, not over the whole screen: the goals are not "
                             "measured)\n",

@@ -3,7 +3,9 @@
 
 // The yardstick bench_startup holds a login screen host against: a plain Qt Widgets program
 // that loads a 100-widget Designer form with QUiLoader, as a theme loads its forms, and shows
-// it full screen until it is killed. An optional argument names another form to load.
+// it full screen until it is killed. An optional argument names another form to load. With
+// --lean it pays none of the costs a login screen can avoid: Qt's GL integration is off and
+// QUiLoader loads no Designer plug-in (bench_greeters' floor).
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
@@ -11,12 +13,18 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    const bool lean = argc > 1 && std::strcmp(argv[1], "--lean") == 0;
+    if (lean)
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
+    QStringList arguments = app.arguments();
+    if (lean)
+        arguments.removeAt(1);
     const QString path = arguments.size() > 1 ? arguments.at(1) : QStringLiteral(BARE_FORM_UI);
 
     QFile file(path);
@@ -25,7 +33,11 @@ int main(int argc, char** argv)
         return 1;
     }
     // Constructed here, not earlier, so its plug-in scan counts as part of loading the form.
+    const QStringList pluginPaths = QCoreApplication::libraryPaths();
+    if (lean)
+        QCoreApplication::setLibraryPaths(QStringList());
     QUiLoader loader;
+    QCoreApplication::setLibraryPaths(pluginPaths);
     const std::unique_ptr<QWidget> form(loader.load(&file));
     if (!form) {
         std::fprintf(stderr, "bare_form: can't load %s: %s\n", qPrintable(path), qPrintable(loader.errorString()));

@@ -23,15 +23,20 @@ namespace
 {
 
 /**
- * One form loader for the application. Setting up a QUiLoader scans the designer plug-in
- * directories, which costs far more than loading a small form: the user lists build a cell
- * from a form for every user on show. The loader belongs to the application object.
+ * One form loader for the application, which belongs to the application object. Themes are
+ * built from Qt's own widgets: the Designer plug-ins a machine has installed (KDE's, Qt's own)
+ * add nothing to them, and a loader set up with them would load every one of them first
+ * (tens of milliseconds and MiB at start-up). It is set up without.
  */
 QUiLoader& sharedLoader()
 {
     static QPointer<QUiLoader> loader;
-    if (!loader)
+    if (!loader) {
+        const QStringList pluginPaths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths(QStringList());
         loader = new QUiLoader(QCoreApplication::instance());
+        QCoreApplication::setLibraryPaths(pluginPaths);
+    }
     return *loader;
 }
 

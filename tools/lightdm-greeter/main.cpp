@@ -3,6 +3,7 @@
 
 // vestibule-lightdm-greeter: the toolkit's login screen as LightDM's greeter.
 #include "GreeterOptions.h"
+#include "HostStartup.h"
 #include "LightDmGreeter.h"
 #include "PrivateRuntimeDir.h"
 #include "ProcessGuard.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
 
     // A screen reader must be able to read the screen from its first frame on.
     ScreenReaderLauncher::enableAccessibility();
+    HostStartup::beforeApplication();
     // Outlives the application object, whose helpers keep their sockets in it.
     PrivateRuntimeDir runtimeDir;
     int qtArgc = 1;

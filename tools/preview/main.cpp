@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // vestibule-preview: the real login screen without a display manager.
+#include "HostStartup.h"
 #include "PreviewOptions.h"
 #include "PreviewRunner.h"
 #include "PrivateRuntimeDir.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     ScreenReaderLauncher::enableAccessibility();
     // Qt reads options of its own from the command line ("-plugin" among them); ours are
     // not for it.
+    HostStartup::beforeApplication();
     // Outlives the application object, whose helpers keep their sockets in it.
     PrivateRuntimeDir runtimeDir;
     int qtArgc = 1;

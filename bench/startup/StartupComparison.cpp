@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "StartupComparison.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread spread(const std::vector<StartupRun>& runs, double StartupRun::*figure)
+{
+    std::vector<double> values;
+    for (const StartupRun& run : runs)
+        values.push_back(run.*figure);
+    if (values.empty())
+        return Spread();
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return { median, values.front(), values.back() };
+}
+
+void printRun(const ComparedProgram& program, const StartupRun& run, const char* when)
+{
+    if (run.ok)
+        std::printf("  %-8s %-26s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB\n", when,
+            qPrintable(program.label), run.mappedMs, run.firstFrameMs, run.peakRssMiB);
+    else
+        std::printf("  %-8s %-26s FAILED: %s\n", when, qPrintable(program.label), qPrintable(run.failure));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+double ComparedProgram::median(double StartupRun::*figure) const
+{
+    return spread(runs, figure).median;
+}
+
+bool compareStartups(FirstFrameWatcher& watcher, std::vector<ComparedProgram>& programs, int runs,
+    const StartupLimits& limits, bool warmUp)
+{
+    const QSize screen = watcher.screenSize();
+    std::printf("Start to first painted frame on %s (%dx%d); runs of each program in turn: %d%s\n",
+        qPrintable(watcher.displayName()), screen.width(), screen.height(), runs,
+        warmUp ? ", after one warm-up run each" : "");
+    for (const ComparedProgram& program : programs)
+        std::printf("  %-26s %s\n", qPrintable(program.label), qPrintable(program.command.join(QLatin1Char(' '))));
+
+    if (warmUp)
+        for (ComparedProgram& program : programs)
+            printRun(program, watcher.measure(program.command, limits), "warm-up");
+    for (int i = 1; i <= runs; ++i) {
+        for (ComparedProgram& program : programs) {
+            const StartupRun run = watcher.measure(program.command, limits);
+            printRun(program, run, qPrintable(QStringLiteral("run %1").arg(i)));
+            if (run.ok)
+                program.runs.push_back(run);
+            else
+                ++program.failed;
+        }
+    }
+
+    std::printf("\n%-26s %26s  %8s  %26s\n", "", "first frame ms", "mapped", "peak RSS MiB");
+    std::printf("%-26s %8s %8s %8s  %8s  %8s %8s %8s  %s\n", "program", "median", "min", "max", "median", "median",
+        "min", "max", "window, failed runs");
+    bool allMeasured = true;
+    for (const ComparedProgram& program : programs) {
+        if (program.runs.empty()) {
+            std::printf("%-26s no run succeeded (%d failed)\n", qPrintable(program.label), runs);
+            allMeasured = false;
+            continue;
+        }
+        const Spread frame = spread(program.runs, &StartupRun::firstFrameMs);
+        const Spread mapped = spread(program.runs, &StartupRun::mappedMs);
+        const Spread rss = spread(program.runs, &StartupRun::peakRssMiB);
+        const QSize window = program.runs.back().window;
+        std::printf("%-26s %8.1f %8.1f %8.1f  %8.1f  %8.1f %8.1f %8.1f  %dx%d%s, %d\n", qPrintable(program.label),
+            frame.median, frame.min, frame.max, mapped.median, rss.median, rss.min, rss.max, window.width(),
+            window.height(), window == screen ? "" : " (not the screen's size)", program.failed);
+    }
+    return allMeasured;
+}
+
+bool printGoal(const char* what, const ComparedProgram& program, const ComparedProgram& reference,
+    double StartupRun::*figure, double limit)
+{
+    const double ratio = program.median(figure) / reference.median(figure);
+    const bool met = ratio <= limit;
+    std::printf("  %-26s %-12s %5.2fx %s's (goal at most %.1fx: %s)\n", qPrintable(program.label), what, ratio,
+        qPrintable(reference.label), limit, met ? "met" : "MISSED");
+    return met;
+}
+
+QString executablePath(const QString& program)
+{
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+#include "FirstFrameWatcher.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+/// One program a comparison starts again and again, and what its runs gave.
+struct ComparedProgram {
+    QString label;
+    QStringList command; ///< an absolute path and its arguments
+    std::vector<StartupRun> runs;
+    int failed = 0;
+
+    /// The median of @p figure over the successful runs.
+    double median(double StartupRun::*figure) const;
+};
+
+/**
+ * Programs started in turn on the watcher's X server, each to its first painted frame: a warm-up
+ * round unless told otherwise, then @p runs rounds, every run printed as it ends, and a table of
+ * medians and spreads at the end. Returns false when a program had no successful run.
+ */
+bool compareStartups(FirstFrameWatcher& watcher, std::vector<ComparedProgram>& programs, int runs,
+    const StartupLimits& limits, bool warmUp);
+
+/// Prints "@p what: @p value is RATIO x @p reference's (goal at most LIMIT x: met)" and whether it was.
+bool printGoal(const char* what, const ComparedProgram& program, const ComparedProgram& reference,
+    double StartupRun::*figure, double limit);
+
+/// @p program as the path execv() takes, or an empty string when it names nothing runnable.
+QString executablePath(const QString& program);
