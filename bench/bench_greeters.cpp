@@ -20,24 +20,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
-
-namespace
-{
-
-int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum)
-{
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < minimum) {
-        std::fprintf(stderr, "bench_greeters: --%s takes a whole number of at least %d\n",
-            qPrintable(option.names().first()), minimum);
-        std::exit(1);
-    }
-    return value;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,19 +29,10 @@ int main(int argc, char** argv)
         QStringLiteral("Times the LightDM greeter and the preview to their first painted frame next to "
                        "lightdm-gtk-greeter and a bare Qt Widgets floor, on the X server of DISPLAY."));
     parser.addHelpOption();
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs of each program."),
-        QStringLiteral("n"), QStringLiteral("10"));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-        QStringLiteral("Seconds a program has to paint its window before the run fails."), QStringLiteral("seconds"),
-        QStringLiteral("20"));
-    const QCommandLineOption settleOption(QStringLiteral("settle"),
-        QStringLiteral("Milliseconds a program runs after its first frame before its peak RSS is read."),
-        QStringLiteral("ms"), QStringLiteral("300"));
-    parser.addOptions({ runsOption, timeoutOption, settleOption });
+    const StartupOptions options;
+    options.addTo(parser);
     parser.process(app);
-    StartupLimits limits;
-    limits.timeoutMs = wholeNumber(parser, timeoutOption, 1) * 1000;
-    limits.settleMs = wholeNumber(parser, settleOption, 0);
+    const StartupLimits limits = options.limits(parser);
 
     // A greeter's home of its own; no session bus, as under LightDM.
     QTemporaryDir home;
@@ -80,8 +53,8 @@ int main(int argc, char** argv)
             underDaemon(QStringLiteral(GREETER_PROGRAM),
                 { QStringLiteral("VESTIBULE_SYSTEM_ROOT=") + QStringLiteral(SYSTEM_ROOT) }),
             {}, 0 },
-        { QStringLiteral("vestibule-preview"), { QStringLiteral(PREVIEW_PROGRAM), QStringLiteral("--fullscreen") },
-            {}, 0 },
+        { QStringLiteral("vestibule-preview"), { QStringLiteral(PREVIEW_PROGRAM), QStringLiteral("--fullscreen") }, {},
+            0 },
     };
     const ComparedProgram* gtk = nullptr;
     for (const char* peer : { "/usr/sbin/lightdm-gtk-greeter", "/usr/sbin/slick-greeter" }) {
@@ -89,8 +62,8 @@ int main(int argc, char** argv)
             std::printf("(%s is not installed: not measured)\n", peer);
             continue;
         }
-        programs.push_back({ QString::fromLatin1(peer).section(QLatin1Char('/'), -1),
-            underDaemon(QString::fromLatin1(peer)), {}, 0 });
+        programs.push_back(
+            { QString::fromLatin1(peer).section(QLatin1Char('/'), -1), underDaemon(QString::fromLatin1(peer)), {}, 0 });
     }
 
     QString error;
@@ -100,7 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
     StartedProgram::installCleanup();
-    if (!compareStartups(*watcher, programs, wholeNumber(parser, runsOption, 1), limits, true))
+    if (!compareStartups(*watcher, programs, options.runs(parser), limits, true))
         return 1;
 
     const ComparedProgram& floor = programs[0];

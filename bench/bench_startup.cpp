@@ -29,23 +29,6 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
-
-int positiveOption(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum)
-{
-    bool ok = false;
-    const int value = parser.value(option).toInt(&ok);
-    if (!ok || value < minimum) {
-        std::fprintf(stderr, "bench_startup: --%s takes a whole number of at least %d, not \"%s\"\n",
-            qPrintable(option.names().first()), minimum, qPrintable(parser.value(option)));
-        std::exit(1);
-    }
-    return value;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -55,28 +38,20 @@ int main(int argc, char** argv)
         "Qt Widgets program that shows a 100-widget Designer form full screen, on the X server of DISPLAY."));
     parser.addHelpOption();
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs of each program."),
-        QStringLiteral("n"), QStringLiteral("10"));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-        QStringLiteral("Seconds a program has to map and paint its window before the run fails."),
-        QStringLiteral("seconds"), QStringLiteral("20"));
-    const QCommandLineOption settleOption(QStringLiteral("settle"),
-        QStringLiteral("Milliseconds a program runs after its first frame before its peak RSS is read."),
-        QStringLiteral("ms"), QStringLiteral("300"));
+    const StartupOptions options;
+    options.addTo(parser);
     const QCommandLineOption noWarmUpOption(QStringLiteral("no-warm-up"),
         QStringLiteral("Count the first run of each program too (by default it only fills the page cache)."));
     const QCommandLineOption greeterMallocOption(QStringLiteral("greeter-malloc"),
         QStringLiteral("Also run the program with the LightDM greeter's malloc settings."));
-    parser.addOptions({ runsOption, timeoutOption, settleOption, noWarmUpOption, greeterMallocOption });
+    parser.addOptions({ noWarmUpOption, greeterMallocOption });
     parser.addPositionalArgument(QStringLiteral("program"),
         QStringLiteral("The program to measure and its arguments; by default this build's "
                        "vestibule-preview --fullscreen when it has been built."),
         QStringLiteral("[program [arguments...]]"));
     parser.process(app);
-    const int runs = positiveOption(parser, runsOption, 1);
-    StartupLimits limits;
-    limits.timeoutMs = positiveOption(parser, timeoutOption, 1) * 1000;
-    limits.settleMs = positiveOption(parser, settleOption, 0);
+    const int runs = options.runs(parser);
+    const StartupLimits limits = options.limits(parser);
 
     std::vector<ComparedProgram> programs { { QStringLiteral("bare form"), { QStringLiteral(BARE_FORM_PROGRAM) }, {},
         0 } };

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "StartupComparison.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -38,7 +41,50 @@ void printRun(const ComparedProgram& program, const StartupRun& run, const char*
     std::fflush(stdout);
 }
 
+int wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option, int minimum)
+{
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (!ok || value < minimum) {
+        std::fprintf(stderr, "%s: --%s takes a whole number of at least %d, not \"%s\"\n",
+            qPrintable(QCoreApplication::applicationName()), qPrintable(option.names().first()), minimum,
+            qPrintable(parser.value(option)));
+        std::exit(1);
+    }
+    return value;
+}
+
 } // namespace
+
+StartupOptions::StartupOptions()
+    : runsOption(QStringLiteral("runs"), QStringLiteral("Measured runs of each program."), QStringLiteral("n"),
+        QStringLiteral("10"))
+    , timeoutOption(QStringLiteral("timeout"),
+          QStringLiteral("Seconds a program has to map and paint its window before the run fails."),
+          QStringLiteral("seconds"), QStringLiteral("20"))
+    , settleOption(QStringLiteral("settle"),
+          QStringLiteral("Milliseconds a program runs after its first frame before its peak RSS is read."),
+          QStringLiteral("ms"), QStringLiteral("300"))
+{
+}
+
+void StartupOptions::addTo(QCommandLineParser& parser) const
+{
+    parser.addOptions({ runsOption, timeoutOption, settleOption });
+}
+
+int StartupOptions::runs(const QCommandLineParser& parser) const
+{
+    return wholeNumber(parser, runsOption, 1);
+}
+
+StartupLimits StartupOptions::limits(const QCommandLineParser& parser) const
+{
+    StartupLimits limits;
+    limits.timeoutMs = wholeNumber(parser, timeoutOption, 1) * 1000;
+    limits.settleMs = wholeNumber(parser, settleOption, 0);
+    return limits;
+}
 
 double ComparedProgram::median(double StartupRun::*figure) const
 {

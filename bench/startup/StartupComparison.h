@@ -4,6 +4,7 @@
 
 #include "FirstFrameWatcher.h"
 
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,21 @@ bool compareStartups(FirstFrameWatcher& watcher, std::vector<ComparedProgram>& p
 /// Prints "@p what: @p value is RATIO x @p reference's (goal at most LIMIT x: met)" and whether it was.
 bool printGoal(const char* what, const ComparedProgram& program, const ComparedProgram& reference,
     double StartupRun::*figure, double limit);
+
+class QCommandLineParser;
+
+/// The options every start-up benchmark takes: --runs, --timeout and --settle.
+struct StartupOptions {
+    StartupOptions();
+    void addTo(QCommandLineParser& parser) const;
+    /// The values given; a value that is not a whole number in range ends the program with a message.
+    int runs(const QCommandLineParser& parser) const;
+    StartupLimits limits(const QCommandLineParser& parser) const;
+
+    QCommandLineOption runsOption;
+    QCommandLineOption timeoutOption;
+    QCommandLineOption settleOption;
+};
 
 /// @p program as the path execv() takes, or an empty string when it names nothing runnable.
 QString executablePath(const QString& program);
