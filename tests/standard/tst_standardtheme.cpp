@@ -305,6 +305,10 @@ void TestStandardTheme::sleepFollowsTheMachine_data()
     QTest::newRow("only hibernation") << QStringList { QStringLiteral("challenge"), QStringLiteral("no"),
         QStringLiteral("yes") } << false
                                       << QStringList { all.at(0), all.at(1), all.at(3) } << -1;
+    // A silent logind answers nothing: nothing to sleep with is offered, and nothing waits for it.
+    QTest::newRow("logind silent") << QStringList { QStringLiteral("silent"), QStringLiteral("silent"),
+        QStringLiteral("silent") } << false
+                                   << QStringList(all.mid(0, 2)) << -1;
     QTest::newRow("shutdown not allowed")
         << QStringList { QStringLiteral("yes"), QStringLiteral("yes"), QStringLiteral("yes") } << true << QStringList()
         << -1;
@@ -327,8 +331,12 @@ void TestStandardTheme::sleepFollowsTheMachine()
     options.connection = ConnectionManager::ConnectionData();
     GreeterRig rig(options);
     BaseThemeWidget* widget = rig.createTheme(QStringLiteral(FIXTURE_THEME_DIR), plugin);
-
-    QCOMPARE(actionTexts(widget), QStringList { QStringLiteral("Choose user") } + powerActions);
+    // The screen is there before logind's answers: sleep follows them.
+    const QStringList chooseUser { QStringLiteral("Choose user") };
+    QCOMPARE(actionTexts(widget), chooseUser + powerActions.mid(0, 2));
+    QTRY_COMPARE(actionTexts(widget), chooseUser + powerActions);
+    QTest::qWait(replies.first() == QLatin1String("silent") ? 1500 : 100);
+    QCOMPARE(actionTexts(widget), chooseUser + powerActions);
     QCOMPARE(findNamed<QToolButton>(widget, "suspendToolButton")->isVisibleTo(widget), suspendRequests >= 0);
     QSignalSpy requests(rig.shutdown, &ShutdownManager::shutdownRequest);
     emit widget->findChild<CommonWidget*>()->suspendRequest();

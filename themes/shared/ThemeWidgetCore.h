@@ -164,6 +164,8 @@ protected:
     LoginWidget* loginWidget = nullptr;
     QTimer loginFailedTimer;
     QAction* authPageAction = nullptr; ///< created by the standard theme only
+    QAction* sleepAction = nullptr; ///< null unless shutdown is allowed
+    QAction* hibernateAction = nullptr; ///< null unless shutdown is allowed
     SystemInfo systemInfo;
 
 private:

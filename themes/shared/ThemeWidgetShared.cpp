@@ -154,15 +154,12 @@ void ThemeWidget::addPowerActions(
     connect(reboot, &QAction::triggered, this, &ThemeWidget::rebootHandle);
     QAction* shutdown = createAction(tr("Shutdown"), QKeySequence(Qt::ALT | Qt::Key_S));
     connect(shutdown, &QAction::triggered, this, &ThemeWidget::shutdownHandle);
-    actions << reboot << shutdown;
-    if (offerSleep) {
-        QAction* suspend = createAction(tr("Suspend"), QKeySequence(Qt::ALT | Qt::Key_D));
-        connect(suspend, &QAction::triggered, this, &ThemeWidget::sleepHandle);
-        actions << suspend;
-    }
-    if (offerHibernation) {
-        QAction* hibernation = createAction(tr("Hibernation"), QKeySequence(Qt::ALT | Qt::Key_H));
-        connect(hibernation, &QAction::triggered, this, hibernate);
-        actions << hibernation;
-    }
+    // Both are made at once; what is not offered (yet) is hidden, and so is its shortcut.
+    sleepAction = createAction(tr("Suspend"), QKeySequence(Qt::ALT | Qt::Key_D));
+    connect(sleepAction, &QAction::triggered, this, &ThemeWidget::sleepHandle);
+    sleepAction->setVisible(offerSleep);
+    hibernateAction = createAction(tr("Hibernation"), QKeySequence(Qt::ALT | Qt::Key_H));
+    connect(hibernateAction, &QAction::triggered, this, hibernate);
+    hibernateAction->setVisible(offerHibernation);
+    actions << reboot << shutdown << sleepAction << hibernateAction;
 }

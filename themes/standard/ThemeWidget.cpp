@@ -12,12 +12,12 @@
 #include "LoginWidget.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
+#include "SleepAbilities.h"
 #include "StsSettings.h"
 #include "SystemPaths.h"
 #include "UsersManager.h"
 #include "VirtualKeyboardManager.h"
 #include "nimbadminmode.h"
-#include "nimbdbus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -76,12 +76,9 @@ void ThemeWidget::setup(const ThemeDescription& description, GreeterManagers* ma
     wireKeyboards();
     connect(virtualKeyboardManager, &VirtualKeyboardManager::errorOccurred, this, &ThemeWidget::showMessageError);
     shutdownManager = lookUpManager<ShutdownManager>(ShutdownManager::ID);
-    const bool shutdownAllowed = !shutdownManager->allowShutdownNone();
-    const bool canSleep = dbus_Logind_CanSuspend() > 0 || dbus_Logind_CanHybridSleep() > 0;
-    const bool canHibernate = dbus_Logind_CanHibernate() > 0;
-    wireShutdown(shutdownAllowed && canSleep);
+    wireShutdown();
     commonWidget->setPelioModeText(securityLevelText(NimbAdmin::Mode::getCurrentMode()));
-    createActions(shutdownAllowed, canSleep, canHibernate);
+    createActions();
     wireLocalAuth();
     wireDomains(configFile);
     prevUserStore
@@ -104,20 +101,29 @@ void ThemeWidget::wireUsers()
     connect(usersManager, &UsersManager::updateLastUserSession, commonWidget, &CommonWidget::updateLastUserSession);
 }
 
-void ThemeWidget::wireShutdown(bool sleepOffered)
+void ThemeWidget::wireShutdown()
 {
     const bool shutdownAllowed = !shutdownManager->allowShutdownNone();
-    if (sleepOffered)
-        connect(commonWidget, &CommonWidget::suspendRequest, this, &ThemeWidget::sleepHandle);
-    if (shutdownAllowed) {
-        connect(commonWidget, &CommonWidget::rebootRequest, this, &ThemeWidget::rebootHandle);
-        connect(commonWidget, &CommonWidget::shutdownRequest, this, &ThemeWidget::shutdownHandle);
-    }
     commonWidget->enableShutdownWidgets(shutdownAllowed);
-    commonWidget->enableSleepWidgets(sleepOffered);
+    commonWidget->enableSleepWidgets(false);
+    if (!shutdownAllowed)
+        return;
+    connect(commonWidget, &CommonWidget::rebootRequest, this, &ThemeWidget::rebootHandle);
+    connect(commonWidget, &CommonWidget::shutdownRequest, this, &ThemeWidget::shutdownHandle);
+    connect(commonWidget, &CommonWidget::suspendRequest, this, &ThemeWidget::sleepHandle);
+    // Sleep is offered once logind says it can: the screen does not wait for the answer.
+    sleepAbilities = new SleepAbilities(this);
+    connect(sleepAbilities, &SleepAbilities::answered, this, [this] {
+        const SleepAbilities::Answers answers = sleepAbilities->answers();
+        commonWidget->enableSleepWidgets(answers.canSleep());
+        if (sleepAction)
+            sleepAction->setVisible(answers.canSleep());
+        if (hibernateAction)
+            hibernateAction->setVisible(answers.hibernate);
+    });
 }
 
-void ThemeWidget::createActions(bool shutdownAllowed, bool canSleep, bool canHibernate)
+void ThemeWidget::createActions()
 {
     QList<QAction*> actions;
     QList<QMenu*> menus;
@@ -130,8 +136,7 @@ void ThemeWidget::createActions(bool shutdownAllowed, bool canSleep, bool canHib
     actions << authPageAction;
 
     addConnectionActions(actions, menus);
-    addPowerActions(
-        actions, shutdownAllowed && canSleep, shutdownAllowed && canHibernate, &ThemeWidget::suspendToDiskHandle);
+    addPowerActions(actions, false, false, &ThemeWidget::suspendToDiskHandle);
     commonWidget->setActions(actions, menus);
 }
 
@@ -235,9 +240,10 @@ void ThemeWidget::loginFailedTimerTimeout()
 void ThemeWidget::sleepHandle()
 {
     commonWidget->showActionsMenu(false);
-    if (dbus_Logind_CanSuspend() > 0)
+    const SleepAbilities::Answers answers = sleepAbilities ? sleepAbilities->answers() : SleepAbilities::Answers();
+    if (answers.suspend)
         shutdownManager->doShutdown(ShutdownAction::Suspend);
-    else if (dbus_Logind_CanHybridSleep() > 0)
+    else if (answers.hybridSleep)
         shutdownManager->doShutdown(ShutdownAction::HybridSleep);
 }
 

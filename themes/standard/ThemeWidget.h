@@ -10,6 +10,7 @@
 #include <memory>
 
 class DomainManager;
+class SleepAbilities;
 class StsSettings;
 
 /**
@@ -66,8 +67,9 @@ private:
     /// Reboot and shutdown when shutdown is allowed, then sleep and hibernation as offered.
     void addPowerActions(
         QList<QAction*>& actions, bool offerSleep, bool offerHibernation, void (ThemeWidget::*hibernate)());
-    void wireShutdown(bool canSleep);
-    void createActions(bool shutdownAllowed, bool canSleep, bool canHibernate);
+    /// Power buttons as allowed; sleep once logind has said it can.
+    void wireShutdown();
+    void createActions();
     void wireLocalAuth();
     void wireDomains(const QString& configFile);
     void chooseUserListOrTokenMode();
@@ -75,6 +77,7 @@ private:
     void enablePasswordlessUsers(const QString& configFile);
 
     DomainManager* domainManager = nullptr;
+    SleepAbilities* sleepAbilities = nullptr; ///< null unless shutdown is allowed
     std::unique_ptr<StsSettings> prevUserStore;
     QStringList configuredDomains;
 };
