@@ -55,9 +55,9 @@ void place(QDialog* dialog, const QRect& area)
         if (!parent)
             return;
         within = QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size());
-        within.setTop(within.center().y() - size.height() / 2);
+        within.setTop(within.top() + (within.height() - size.height()) / 2);
     }
-    QPoint corner(within.center().x() - size.width() / 2, within.top());
+    QPoint corner(within.left() + (within.width() - size.width()) / 2, within.top());
     if (const QScreen* monitor = QGuiApplication::screenAt(within.center())) {
         const QRect bounds = monitor->geometry();
         corner.setX(qBound(bounds.left(), corner.x(), qMax(bounds.left(), bounds.right() + 1 - size.width())));

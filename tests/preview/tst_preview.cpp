@@ -298,6 +298,9 @@ void TestPreview::brokenInputEndsWithItsReason_data()
     QTest::newRow("unknown key") << QByteArray("acounts: []\n") << false << "scenario.yaml:1:1: unknown key 'acounts'";
     QTest::newRow("wrong kind") << QByteArray("auto_login:\n  user: kim\n  delay: soon\n") << false
                                 << "scenario.yaml:3:10: expected a whole number";
+    QTest::newRow("translations of the wrong shape")
+        << QByteArray("translations:\n  ru: [Password]\n") << false
+        << "scenario.yaml:2:7: a language's translations must map texts to texts";
     QTest::newRow("theme without forms") << QByteArray() << true << "common_widget.ui";
 }
 
