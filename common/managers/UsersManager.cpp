@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 const QString UsersManager::ID = QStringLiteral("users");
@@ -21,6 +23,19 @@ namespace
 QString fullNameOf(const PasswdLine& account)
 {
     return account.gecos.section(QLatin1Char(','), 0, 0).trimmed();
+}
+
+UserData userFrom(
+    const PasswdLine& line, const QMap<QString, QIcon>& faces, const QString& hostname, const QSet<QString>& tokenNames)
+{
+    UserData user;
+    user.username = line.name;
+    user.fullName = fullNameOf(line);
+    user.hostname = hostname;
+    const auto face = faces.constFind(line.name);
+    user.icon = face != faces.cend() ? face.value() : faces.value(QString());
+    user.hasToken = tokenNames.contains(line.name);
+    return user;
 }
 
 } // namespace
@@ -38,7 +53,6 @@ UsersManager::UsersManager(const QList<PasswdLine>& passwdLines, const QMap<QStr
     , m_userCompletion(userCompletion)
     , m_firstScreen(firstScreen)
 {
-    const QIcon defaultFace = faces.value(QString());
     const QString hostname = getHostname();
 
     TokenWatcher* watcher = TokenWatcher::instance();
@@ -48,13 +62,7 @@ UsersManager::UsersManager(const QList<PasswdLine>& passwdLines, const QMap<QStr
 
     m_allUsers.reserve(passwdLines.size());
     for (const PasswdLine& line : passwdLines) {
-        UserData user;
-        user.username = line.name;
-        user.fullName = fullNameOf(line);
-        user.hostname = hostname;
-        const auto face = faces.constFind(line.name);
-        user.icon = face != faces.cend() ? face.value() : defaultFace;
-        user.hasToken = tokenNames.contains(line.name);
+        const UserData user = userFrom(line, faces, hostname, tokenNames);
         if (user.hasToken && m_tokenUsersOnly)
             m_tokenOnlyUsers.append(user);
         m_allUsers.append(user);
@@ -62,6 +70,30 @@ UsersManager::UsersManager(const QList<PasswdLine>& passwdLines, const QMap<QStr
 }
 
 UsersManager::~UsersManager() = default;
+
+void UsersManager::addUsers(const QList<PasswdLine>& passwdLines, const QMap<QString, QIcon>& faces)
+{
+    QSet<QString> known;
+    for (const UserData& user : qAsConst(m_allUsers))
+        known.insert(user.username);
+    const QString hostname = getHostname();
+    const QSet<QString> tokenNames(m_tokenUsersList.cbegin(), m_tokenUsersList.cend());
+    const auto byName = [](const UserData& a, const UserData& b) { return a.username < b.username; };
+    bool added = false;
+    for (const PasswdLine& line : passwdLines) {
+        if (!line.isValid() || known.contains(line.name))
+            continue;
+        known.insert(line.name);
+        const UserData user = userFrom(line, faces, hostname, tokenNames);
+        m_allUsers.insert(std::upper_bound(m_allUsers.begin(), m_allUsers.end(), user, byName), user);
+        if (user.hasToken && m_tokenUsersOnly)
+            m_tokenOnlyUsers.insert(
+                std::upper_bound(m_tokenOnlyUsers.begin(), m_tokenOnlyUsers.end(), user, byName), user);
+        added = true;
+    }
+    if (added && m_userListEnabled)
+        Q_EMIT usersChanged(users());
+}
 
 UsersData UsersManager::users() const
 {

@@ -18,7 +18,7 @@
 /**
  * The greeter's model of the people who may log in: the users to show, the preselection
  * settings, and the token users that follow the token-user file. Built once by the host;
- * afterwards only the token flags change.
+ * afterwards the token flags change, and users the host learns of later are added.
  */
 class VESTIBULE_COMMON_EXPORT UsersManager : public QObject, public Manager
 {
@@ -64,6 +64,13 @@ public:
     /// Whether a user list is offered at all.
     bool userListEnabled() const;
     void setInDomain(bool inDomain);
+    /**
+     * Adds the accounts of @p passwdLines not offered yet, each with its face from @p faces
+     * ("" holding the default face), in login-name order among the others, and announces the
+     * new list through usersChanged(). For users who arrive after the screen is built, from a
+     * user database that is enumerated slowly: an addition to the list of the constructor.
+     */
+    void addUsers(const QList<PasswdLine>& passwdLines, const QMap<QString, QIcon>& faces);
 
     /// The local host name, or "localhost" when the system does not tell.
     static QString getHostname();

@@ -553,7 +553,9 @@ void LightDmGreeterTest::untrustedFace()
     else
         QVERIFY(write(valid));
 
-    const QString passwd = root.filePath(QStringLiteral("passwd"));
+    // Local accounts, which the greeter reads from the passwd file before its first frame.
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("etc"))));
+    const QString passwd = root.filePath(QStringLiteral("etc/passwd"));
     const QString group = root.filePath(QStringLiteral("group"));
     QFile passwdFile(passwd);
     QVERIFY(passwdFile.open(QIODevice::WriteOnly));
@@ -571,6 +573,7 @@ void LightDmGreeterTest::untrustedFace()
     environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), passwd);
     environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), group);
     environment.insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("VESTIBULE_SYSTEM_ROOT"), root.path());
 
     Daemon daemon;
     QVERIFY2(daemon.start(greeterProgram, QStringList(), environment), qPrintable(daemon.lastError()));

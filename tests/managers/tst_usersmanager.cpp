@@ -78,6 +78,7 @@ private Q_SLOTS:
     void userListDisabledStillKnowsTokens();
     void tokenUsersOnlyFollowsTheTokenFile();
     void showUserListReemitsAllUsers();
+    void usersArrivingLaterJoinInOrder();
     void withoutListSelectsTheSingleTokenUser();
     void tokenNamesAreCaseSensitive();
     void domainLookupsUseTheSystemDatabase();
@@ -224,6 +225,29 @@ void UsersManagerTest::showUserListReemitsAllUsers()
     QVERIFY(users.at(0).hasToken);
     QVERIFY(!users.at(1).hasToken);
     QCOMPARE(single.count(), 0);
+}
+
+/// Users a slow directory brings after the screen is built: merged by name, never twice, and told.
+void UsersManagerTest::usersArrivingLaterJoinInOrder()
+{
+    writeToken("dora\n");
+    Options options;
+    auto manager = makeManager(accounts({ "anna", "clara" }), options);
+    QSignalSpy spy(manager.get(), &UsersManager::usersChanged);
+    const QMap<QString, QIcon> faces { { QString(), colouredIcon(Qt::gray) },
+        { QStringLiteral("dora"), colouredIcon(Qt::red) } };
+    manager->addUsers(accounts({ "dora", "boris", "anna", "" }), faces);
+    QCOMPARE(spy.count(), 1);
+    const UsersData users = spy.last().at(0).value<UsersData>();
+    QCOMPARE(namesOf(users),
+        (QStringList {
+            QStringLiteral("anna"), QStringLiteral("boris"), QStringLiteral("clara"), QStringLiteral("dora") }));
+    QVERIFY(users.at(3).hasToken);
+    QCOMPARE(users.at(3).icon.pixmap(4, 4).toImage().pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(users.at(1).icon.pixmap(4, 4).toImage().pixelColor(0, 0), QColor(Qt::gray));
+    // Nothing new: nothing told.
+    manager->addUsers(accounts({ "boris" }), faces);
+    QCOMPARE(spy.count(), 1);
 }
 
 void UsersManagerTest::withoutListSelectsTheSingleTokenUser()

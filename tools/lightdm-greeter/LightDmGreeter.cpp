@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "LightDmGreeter.h"
 
+#include "AccountDirectory.h"
 #include "Exceptions.h"
+#include "HostBackend.h"
 #include "HostReport.h"
 #include "LightDmBackend.h"
 #include "LogindSeat.h"
@@ -10,12 +12,16 @@
 #include "SystemPaths.h"
 #include "ToolkitPaths.h"
 #include "UserIcon.h"
-#include "UserInfo.h"
+#include "UsersManager.h"
 #include "Utils.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -24,6 +30,15 @@ namespace
 bool canLogIn(const PasswdLine& account)
 {
     return !account.shell.endsWith(QLatin1String("/nologin")) && !account.shell.endsWith(QLatin1String("/false"));
+}
+
+// The accounts of people, as LightDM's own user list takes them.
+constexpr uint32_t firstUserUid = 1000;
+constexpr uint32_t lastUserUid = 60000;
+
+QString accountsServiceIcons()
+{
+    return SystemPaths::resolve(QStringLiteral("/var/lib/AccountsService/icons"));
 }
 
 } // namespace
@@ -84,9 +99,12 @@ void LightDmGreeter::start()
     if (!m_connected)
         reportOnStderr(QStringLiteral("cannot connect to the LightDM daemon; nobody can log in from this screen"));
     try {
-        m_host.start(setup(), [this](GreeterManagers* managers) -> std::unique_ptr<HostBackend> {
+        const HostSetup hostSetup = setup();
+        m_host.start(hostSetup, [this](GreeterManagers* managers) -> std::unique_ptr<HostBackend> {
             return std::make_unique<LightDmBackend>(&m_greeter, &m_users, &m_power, m_connected, managers);
         });
+        if (hostSetup.listUsers)
+            listDirectoryUsers(hostSetup.accounts);
     } catch (const DetailsException& error) {
         reportOnStderr(QStringLiteral("the login screen cannot be built: %1").arg(error.fullDetails()));
     } catch (const std::exception& error) {
@@ -95,20 +113,43 @@ void LightDmGreeter::start()
     }
 }
 
+void LightDmGreeter::listDirectoryUsers(const QList<PasswdLine>& shown)
+{
+    QSet<QString> known;
+    for (const PasswdLine& account : shown)
+        known.insert(account.name);
+    connect(&m_directory, &AccountDirectory::found, this, [this](const QList<PasswdLine>& found) {
+        QList<PasswdLine> accounts;
+        for (const PasswdLine& account : found) {
+            if (canLogIn(account))
+                accounts << account;
+        }
+        auto* users = HostBackend::managerOf<UsersManager>(m_host.managers());
+        // A directory's homes may be far away: only the administrator's faces are read for them.
+        if (users && !accounts.isEmpty())
+            users->addUsers(accounts, UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
+    });
+    m_directory.enumerate(firstUserUid, lastUserUid, known);
+}
+
 HostSetup LightDmGreeter::setup()
 {
     HostSetup setup;
-    UserInfo::Filter filter;
-    filter.showAll = true;
-    filter.minUid = 1000;
-    filter.maxUid = 60000;
-    filter.sortUsers = true;
-    for (const PasswdLine& account : UserInfo::getUserList(filter)) {
+    // The machine's own accounts now; a directory's come when it has answered (see start()).
+    for (const PasswdLine& account : AccountDirectory::localAccounts(firstUserUid, lastUserUid)) {
         if (canLogIn(account))
             setup.accounts << account;
     }
-    setup.faces
-        = UserIcon::getUserIcons(SystemPaths::resolve(QStringLiteral("/var/lib/AccountsService/icons")), PreferAdmin);
+    // Faces of the accounts shown: the administrator's for a user, else the user's own.
+    QMap<QString, QString> homeFaces;
+    for (const PasswdLine& account : qAsConst(setup.accounts)) {
+        const QString face = account.dir + QStringLiteral("/.face.icon");
+        struct stat info;
+        if (!account.dir.isEmpty() && ::lstat(QFile::encodeName(face).constData(), &info) == 0)
+            homeFaces.insert(account.name, face);
+    }
+    setup.faces = UserIcon::readFaces(homeFaces);
+    setup.faces.insert(UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
     // AccountsService's picture, or LightDM's own look into the home directory.
     QMap<QString, QString> lightDmFaces;
     for (int row = 0; row < m_users.rowCount(QModelIndex()); ++row) {

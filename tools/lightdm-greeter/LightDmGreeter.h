@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include "AccountDirectory.h"
 #include "GreeterHost.h"
 #include "GreeterOptions.h"
 #include "LogindWatcher.h"
@@ -29,6 +30,8 @@ public:
 
 private:
     HostSetup setup();
+    /// Adds the directory's users to the list once the user database has been gone through.
+    void listDirectoryUsers(const QList<PasswdLine>& shown);
     /// The screen no longer faces its user: the login in progress ends and every secret goes.
     void leaveScreen();
     static HostConfig hostConfig(const GreeterOptions& options);
@@ -40,4 +43,5 @@ private:
     bool m_connected = false;
     GreeterHost m_host;
     LogindWatcher m_logind;
+    AccountDirectory m_directory;
 };

@@ -1,0 +1,124 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#include "AccountDirectory.h"
+
+#include "SystemPaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pwd.h>
+
+namespace
+{
+
+/// An account as the C library gives it, copied without Qt: the thread that reads the database
+/// may wait in it for ever, and must hold nothing of Qt's while it does.
+struct Entry {
+    std::string name, passwd, gecos, dir, shell;
+    uint32_t uid = 0, gid = 0;
+};
+
+std::string text(const char* field)
+{
+    return field ? std::string(field) : std::string();
+}
+
+std::vector<Entry> directoryEntries(uint32_t minUid, uint32_t maxUid, const std::set<std::string>& known)
+{
+    std::vector<Entry> entries;
+    setpwent();
+    while (entries.size() < size_t(AccountDirectory::directoryLimit)) {
+        const struct passwd* entry = getpwent();
+        if (!entry)
+            break;
+        if (entry->pw_uid < minUid || entry->pw_uid > maxUid || !entry->pw_name || known.count(entry->pw_name))
+            continue;
+        entries.push_back({ text(entry->pw_name), text(entry->pw_passwd), text(entry->pw_gecos), text(entry->pw_dir),
+            text(entry->pw_shell), entry->pw_uid, entry->pw_gid });
+    }
+    endpwent();
+    return entries;
+}
+
+bool byName(const PasswdLine& a, const PasswdLine& b)
+{
+    return a.name < b.name;
+}
+
+} // namespace
+
+QList<PasswdLine> AccountDirectory::localAccounts(uint32_t minUid, uint32_t maxUid)
+{
+    QList<PasswdLine> accounts;
+    QFile file(SystemPaths::resolve(QStringLiteral("/etc/passwd")));
+    if (!file.open(QIODevice::ReadOnly))
+        return accounts;
+    QSet<QString> seen;
+    while (!file.atEnd()) {
+        const QList<QByteArray> fields = file.readLine().trimmed().split(':');
+        // "+" and "-" lines are NIS's, left to the directory.
+        if (fields.size() != 7 || fields.at(0).isEmpty() || fields.at(0).startsWith('+')
+            || fields.at(0).startsWith('-') || fields.at(0).startsWith('#'))
+            continue;
+        bool uidOk = false;
+        bool gidOk = false;
+        PasswdLine account;
+        account.name = QString::fromUtf8(fields.at(0));
+        account.passwd = QString::fromUtf8(fields.at(1));
+        account.uid = fields.at(2).toUInt(&uidOk);
+        account.gid = fields.at(3).toUInt(&gidOk);
+        account.gecos = QString::fromUtf8(fields.at(4));
+        account.dir = QString::fromUtf8(fields.at(5));
+        account.shell = QString::fromUtf8(fields.at(6));
+        if (!uidOk || !gidOk || account.uid < minUid || account.uid > maxUid || seen.contains(account.name))
+            continue;
+        seen.insert(account.name);
+        accounts << account;
+    }
+    std::stable_sort(accounts.begin(), accounts.end(), byName);
+    return accounts;
+}
+
+void AccountDirectory::enumerate(uint32_t minUid, uint32_t maxUid, const QSet<QString>& known)
+{
+    std::set<std::string> names;
+    for (const QString& name : known)
+        names.insert(name.toStdString());
+    QPointer<AccountDirectory> receiver(this);
+    // Detached: a database that never answers keeps this thread, never the screen or its end.
+    std::thread([receiver, minUid, maxUid, names = std::move(names)] {
+        std::vector<Entry> entries = directoryEntries(minUid, maxUid, names);
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [receiver, entries = std::move(entries)] {
+                if (!receiver)
+                    return;
+                QList<PasswdLine> accounts;
+                for (const Entry& entry : entries) {
+                    PasswdLine account;
+                    account.name = QString::fromStdString(entry.name);
+                    account.passwd = QString::fromStdString(entry.passwd);
+                    account.uid = entry.uid;
+                    account.gid = entry.gid;
+                    account.gecos = QString::fromStdString(entry.gecos);
+                    account.dir = QFile::decodeName(QByteArray::fromStdString(entry.dir));
+                    account.shell = QString::fromStdString(entry.shell);
+                    accounts << account;
+                }
+                std::stable_sort(accounts.begin(), accounts.end(), byName);
+                emit receiver->found(accounts);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
