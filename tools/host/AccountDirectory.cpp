@@ -24,6 +24,20 @@ namespace
 struct Entry {
     std::string name, passwd, gecos, dir, shell;
     uint32_t uid = 0, gid = 0;
+
+    /// The account decoded as the user database's own entries are.
+    PasswdLine line() const
+    {
+        struct passwd entry = {};
+        entry.pw_name = const_cast<char*>(name.c_str());
+        entry.pw_passwd = const_cast<char*>(passwd.c_str());
+        entry.pw_uid = uid;
+        entry.pw_gid = gid;
+        entry.pw_gecos = const_cast<char*>(gecos.c_str());
+        entry.pw_dir = const_cast<char*>(dir.c_str());
+        entry.pw_shell = const_cast<char*>(shell.c_str());
+        return PasswdLine::fromPasswd(entry);
+    }
 };
 
 std::string text(const char* field)
@@ -65,8 +79,8 @@ QList<PasswdLine> AccountDirectory::localAccounts(uint32_t minUid, uint32_t maxU
     while (!file.atEnd()) {
         const QList<QByteArray> fields = file.readLine().trimmed().split(':');
         // "+" and "-" lines are NIS's, left to the directory.
-        if (fields.size() != 7 || fields.at(0).isEmpty() || fields.at(0).startsWith('+')
-            || fields.at(0).startsWith('-') || fields.at(0).startsWith('#'))
+        if (fields.size() != 7 || fields.at(0).isEmpty() || fields.at(0).startsWith('+') || fields.at(0).startsWith('-')
+            || fields.at(0).startsWith('#'))
             continue;
         bool uidOk = false;
         bool gidOk = false;
@@ -105,17 +119,8 @@ void AccountDirectory::enumerate(uint32_t minUid, uint32_t maxUid, const QSet<QS
                 if (!receiver)
                     return;
                 QList<PasswdLine> accounts;
-                for (const Entry& entry : entries) {
-                    PasswdLine account;
-                    account.name = QString::fromStdString(entry.name);
-                    account.passwd = QString::fromStdString(entry.passwd);
-                    account.uid = entry.uid;
-                    account.gid = entry.gid;
-                    account.gecos = QString::fromStdString(entry.gecos);
-                    account.dir = QFile::decodeName(QByteArray::fromStdString(entry.dir));
-                    account.shell = QString::fromStdString(entry.shell);
-                    accounts << account;
-                }
+                for (const Entry& entry : entries)
+                    accounts << entry.line();
                 std::stable_sort(accounts.begin(), accounts.end(), byName);
                 emit receiver->found(accounts);
             },
