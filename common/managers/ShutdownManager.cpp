@@ -18,6 +18,14 @@ bool ShutdownManager::allowShutdownNone() const
     return m_allowShutdownNone;
 }
 
+void ShutdownManager::setAllowShutdownNone(bool allowShutdownNone)
+{
+    if (allowShutdownNone == m_allowShutdownNone)
+        return;
+    m_allowShutdownNone = allowShutdownNone;
+    Q_EMIT allowShutdownNoneChanged(allowShutdownNone);
+}
+
 void ShutdownManager::doShutdown(ShutdownAction action)
 {
     Q_EMIT shutdownRequest(action);

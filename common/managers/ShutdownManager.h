@@ -19,8 +19,15 @@ public:
     explicit ShutdownManager(bool allowShutdownNone, QObject* parent = nullptr);
     ~ShutdownManager() override;
 
-    /// When true the themes build no power controls.
+    /// When true the themes offer no power controls.
     bool allowShutdownNone() const;
+    /**
+     * From the host, when it learns what the display manager allows only after the screen is
+     * built (a logind that answers late); allowShutdownNoneChanged() follows a change, and the
+     * themes offer their power controls or take them back. An addition: the value of the
+     * constructor was once final.
+     */
+    void setAllowShutdownNone(bool allowShutdownNone);
 
 public Q_SLOTS:
     /// Emits shutdownRequest(@p action) unchanged; the themes decide what to offer.
@@ -28,7 +35,8 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     void shutdownRequest(ShutdownAction action); ///< to the host
+    void allowShutdownNoneChanged(bool allowShutdownNone); ///< from the host, through setAllowShutdownNone()
 
 private:
-    const bool m_allowShutdownNone;
+    bool m_allowShutdownNone;
 };

@@ -285,6 +285,14 @@ void TestStandardTheme::actionsFollowTheConnection()
     emit widget->findChild<CommonWidget*>()->rebootRequest();
     emit widget->findChild<CommonWidget*>()->suspendRequest();
     QCOMPARE(requests.count(), 0);
+
+    // A host that learns later what the display manager allows: the controls come then.
+    lockedRig.shutdown->setAllowShutdownNone(false);
+    QCOMPARE(actionTexts(widget),
+        (QStringList { QStringLiteral("Choose user"), QStringLiteral("Reboot"), QStringLiteral("Shutdown") }));
+    QVERIFY(findNamed<QToolButton>(widget, "rebootToolButton")->isVisibleTo(widget));
+    emit widget->findChild<CommonWidget*>()->rebootRequest();
+    QCOMPARE(requests.count(), 1);
 }
 
 void TestStandardTheme::sleepFollowsTheMachine_data()

@@ -53,13 +53,11 @@ void ThemeWidget::setup(const ThemeDescription& description, GreeterManagers* ma
 void ThemeWidget::wireShutdown()
 {
     shutdownManager = lookUpManager<ShutdownManager>(ShutdownManager::ID);
-    const bool shutdownAllowed = !shutdownManager->allowShutdownNone();
-    if (shutdownAllowed) {
-        connect(commonWidget, &CommonWidget::suspendRequest, this, &ThemeWidget::suspendToRamHandle);
-        connect(commonWidget, &CommonWidget::rebootRequest, this, &ThemeWidget::rebootHandle);
-        connect(commonWidget, &CommonWidget::shutdownRequest, this, &ThemeWidget::shutdownHandle);
-    }
-    commonWidget->enableShutdownWidgets(shutdownAllowed);
+    // The buttons show only while the host allows power actions.
+    connect(commonWidget, &CommonWidget::suspendRequest, this, &ThemeWidget::suspendToRamHandle);
+    connect(commonWidget, &CommonWidget::rebootRequest, this, &ThemeWidget::rebootHandle);
+    connect(commonWidget, &CommonWidget::shutdownRequest, this, &ThemeWidget::shutdownHandle);
+    connect(shutdownManager, &ShutdownManager::allowShutdownNoneChanged, this, [this] { offerPower(true, true); });
 }
 
 void ThemeWidget::createActions()

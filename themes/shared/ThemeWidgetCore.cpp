@@ -514,7 +514,21 @@ void ThemeWidgetCore::endFailurePause()
 void ThemeWidgetCore::requestShutdown(ShutdownAction action)
 {
     commonWidget->showActionsMenu(false);
-    shutdownManager->doShutdown(action);
+    // The controls are hidden while the host allows none; a key or a late click asks nothing.
+    if (!shutdownManager->allowShutdownNone())
+        shutdownManager->doShutdown(action);
+}
+
+void ThemeWidgetCore::offerPower(bool sleep, bool hibernate)
+{
+    const bool allowed = !shutdownManager->allowShutdownNone();
+    commonWidget->enableShutdownWidgets(allowed);
+    const std::pair<QAction*, bool> offers[] = { { rebootAction, allowed }, { shutdownAction, allowed },
+        { sleepAction, allowed && sleep }, { hibernateAction, allowed && hibernate } };
+    for (const auto& [action, offered] : offers) {
+        if (action)
+            action->setVisible(offered);
+    }
 }
 
 NewPasswordDialog* ThemeWidgetCore::openPasswordDialog(bool withAuth)

@@ -113,6 +113,11 @@ protected:
     void endFailurePause();
     /// Hides the actions menu and asks the host for @p action.
     void requestShutdown(ShutdownAction action);
+    /**
+     * Shows the power controls the host allows now: reboot and shutdown, sleep when @p sleep,
+     * hibernation when @p hibernate; none when it allows none.
+     */
+    void offerPower(bool sleep, bool hibernate);
     /// A new-password dialog wired to the authentication manager; it deletes itself when rejected.
     NewPasswordDialog* openPasswordDialog(bool withAuth);
     /**
@@ -164,8 +169,10 @@ protected:
     LoginWidget* loginWidget = nullptr;
     QTimer loginFailedTimer;
     QAction* authPageAction = nullptr; ///< created by the standard theme only
-    QAction* sleepAction = nullptr; ///< null unless shutdown is allowed
-    QAction* hibernateAction = nullptr; ///< null unless shutdown is allowed
+    QAction* rebootAction = nullptr;
+    QAction* shutdownAction = nullptr;
+    QAction* sleepAction = nullptr;
+    QAction* hibernateAction = nullptr;
     SystemInfo systemInfo;
 
 private:

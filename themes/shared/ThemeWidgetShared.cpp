@@ -148,18 +148,15 @@ void ThemeWidget::addConnectionActions(QList<QAction*>& actions, QList<QMenu*>& 
 void ThemeWidget::addPowerActions(
     QList<QAction*>& actions, bool offerSleep, bool offerHibernation, void (ThemeWidget::*hibernate)())
 {
-    if (shutdownManager->allowShutdownNone())
-        return;
-    QAction* reboot = createAction(tr("Reboot"), QKeySequence(Qt::ALT | Qt::Key_R));
-    connect(reboot, &QAction::triggered, this, &ThemeWidget::rebootHandle);
-    QAction* shutdown = createAction(tr("Shutdown"), QKeySequence(Qt::ALT | Qt::Key_S));
-    connect(shutdown, &QAction::triggered, this, &ThemeWidget::shutdownHandle);
-    // Both are made at once; what is not offered (yet) is hidden, and so is its shortcut.
+    // All are made at once; what is not offered (yet) is hidden, and so is its shortcut.
+    rebootAction = createAction(tr("Reboot"), QKeySequence(Qt::ALT | Qt::Key_R));
+    connect(rebootAction, &QAction::triggered, this, &ThemeWidget::rebootHandle);
+    shutdownAction = createAction(tr("Shutdown"), QKeySequence(Qt::ALT | Qt::Key_S));
+    connect(shutdownAction, &QAction::triggered, this, &ThemeWidget::shutdownHandle);
     sleepAction = createAction(tr("Suspend"), QKeySequence(Qt::ALT | Qt::Key_D));
     connect(sleepAction, &QAction::triggered, this, &ThemeWidget::sleepHandle);
-    sleepAction->setVisible(offerSleep);
     hibernateAction = createAction(tr("Hibernation"), QKeySequence(Qt::ALT | Qt::Key_H));
     connect(hibernateAction, &QAction::triggered, this, hibernate);
-    hibernateAction->setVisible(offerHibernation);
-    actions << reboot << shutdown << sleepAction << hibernateAction;
+    actions << rebootAction << shutdownAction << sleepAction << hibernateAction;
+    offerPower(offerSleep, offerHibernation);
 }

@@ -103,24 +103,23 @@ void ThemeWidget::wireUsers()
 
 void ThemeWidget::wireShutdown()
 {
-    const bool shutdownAllowed = !shutdownManager->allowShutdownNone();
-    commonWidget->enableShutdownWidgets(shutdownAllowed);
-    commonWidget->enableSleepWidgets(false);
-    if (!shutdownAllowed)
-        return;
+    // The buttons show only while the host allows power actions; sleep once logind says it can.
     connect(commonWidget, &CommonWidget::rebootRequest, this, &ThemeWidget::rebootHandle);
     connect(commonWidget, &CommonWidget::shutdownRequest, this, &ThemeWidget::shutdownHandle);
     connect(commonWidget, &CommonWidget::suspendRequest, this, &ThemeWidget::sleepHandle);
-    // Sleep is offered once logind says it can: the screen does not wait for the answer.
-    sleepAbilities = new SleepAbilities(this);
-    connect(sleepAbilities, &SleepAbilities::answered, this, [this] {
-        const SleepAbilities::Answers answers = sleepAbilities->answers();
-        commonWidget->enableSleepWidgets(answers.canSleep());
-        if (sleepAction)
-            sleepAction->setVisible(answers.canSleep());
-        if (hibernateAction)
-            hibernateAction->setVisible(answers.hibernate);
-    });
+    connect(shutdownManager, &ShutdownManager::allowShutdownNoneChanged, this, &ThemeWidget::offerSleep);
+    offerSleep();
+}
+
+void ThemeWidget::offerSleep()
+{
+    if (!sleepAbilities && !shutdownManager->allowShutdownNone()) {
+        sleepAbilities = new SleepAbilities(this);
+        connect(sleepAbilities, &SleepAbilities::answered, this, &ThemeWidget::offerSleep);
+    }
+    const SleepAbilities::Answers answers = sleepAbilities ? sleepAbilities->answers() : SleepAbilities::Answers();
+    offerPower(answers.canSleep(), answers.hibernate);
+    commonWidget->enableSleepWidgets(!shutdownManager->allowShutdownNone() && answers.canSleep());
 }
 
 void ThemeWidget::createActions()
@@ -242,9 +241,9 @@ void ThemeWidget::sleepHandle()
     commonWidget->showActionsMenu(false);
     const SleepAbilities::Answers answers = sleepAbilities ? sleepAbilities->answers() : SleepAbilities::Answers();
     if (answers.suspend)
-        shutdownManager->doShutdown(ShutdownAction::Suspend);
+        requestShutdown(ShutdownAction::Suspend);
     else if (answers.hybridSleep)
-        shutdownManager->doShutdown(ShutdownAction::HybridSleep);
+        requestShutdown(ShutdownAction::HybridSleep);
 }
 
 void ThemeWidget::suspendToDiskHandle()

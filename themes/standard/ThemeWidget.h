@@ -69,6 +69,8 @@ private:
         QList<QAction*>& actions, bool offerSleep, bool offerHibernation, void (ThemeWidget::*hibernate)());
     /// Power buttons as allowed; sleep once logind has said it can.
     void wireShutdown();
+    /// The power controls as the host and logind allow them now.
+    void offerSleep();
     void createActions();
     void wireLocalAuth();
     void wireDomains(const QString& configFile);

@@ -9,17 +9,22 @@
 #include "LightDmBackend.h"
 #include "LogindSeat.h"
 #include "SessionReader.h"
+#include "ShutdownManager.h"
 #include "SystemPaths.h"
 #include "ToolkitPaths.h"
 #include "UserIcon.h"
 #include "UsersManager.h"
 #include "Utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -105,6 +110,7 @@ void LightDmGreeter::start()
         });
         if (hostSetup.listUsers)
             listDirectoryUsers(hostSetup.accounts);
+        askPowerActions();
     } catch (const DetailsException& error) {
         reportOnStderr(QStringLiteral("the login screen cannot be built: %1").arg(error.fullDetails()));
     } catch (const std::exception& error) {
@@ -130,6 +136,28 @@ void LightDmGreeter::listDirectoryUsers(const QList<PasswdLine>& shown)
             users->addUsers(accounts, UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
     });
     m_directory.enumerate(firstUserUid, lastUserUid, known);
+}
+
+void LightDmGreeter::askPowerActions()
+{
+    QPointer<LightDmGreeter> receiver(this);
+    // Detached, with an interface of its own: a logind that never answers keeps this thread only.
+    std::thread([receiver] {
+        QLightDM::PowerInterface power;
+        const bool allowed = power.canShutdown() || power.canRestart();
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [receiver, allowed] {
+                if (!receiver)
+                    return;
+                if (auto* shutdown = HostBackend::managerOf<ShutdownManager>(receiver->m_host.managers()))
+                    shutdown->setAllowShutdownNone(!allowed);
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 HostSetup LightDmGreeter::setup()
@@ -182,7 +210,8 @@ HostSetup LightDmGreeter::setup()
         setup.autoLoginUser = m_greeter.autologinUserHint();
         setup.autoLoginDelay = m_greeter.autologinTimeoutHint();
     }
-    setup.shutdownAllowed = m_power.canShutdown() || m_power.canRestart();
+    // Offered once logind has answered (see askPowerActions()): the screen does not wait for it.
+    setup.shutdownAllowed = false;
     // LightDM has no console login, no XDMCP chooser and does not restart the X server on request.
     setup.console = false;
     setup.connection.switchDisplayAvailable = LogindSeat::canSwitch();

@@ -32,6 +32,8 @@ private:
     HostSetup setup();
     /// Adds the directory's users to the list once the user database has been gone through.
     void listDirectoryUsers(const QList<PasswdLine>& shown);
+    /// Offers the power actions once logind has said which the daemon allows.
+    void askPowerActions();
     /// The screen no longer faces its user: the login in progress ends and every secret goes.
     void leaveScreen();
     static HostConfig hostConfig(const GreeterOptions& options);
