@@ -60,6 +60,12 @@ void installQtCatalogue(const QString& language)
     installed = language;
 }
 
+/// Whether @p theme has the invokable @p signature: the toolkit's themes do, another maker's may not.
+bool offers(const QObject* theme, const char* signature)
+{
+    return theme->metaObject()->indexOfMethod(signature) >= 0;
+}
+
 } // namespace
 
 GreeterHost::GreeterHost(const HostConfig& config, QObject* parent)
@@ -241,7 +247,8 @@ void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, c
     }
     // Below the chosen user's name where the theme says where that is.
     QRect area;
-    QMetaObject::invokeMethod(widget, "dialogArea", Qt::DirectConnection, Q_RETURN_ARG(QRect, area));
+    if (offers(widget, "dialogArea()"))
+        QMetaObject::invokeMethod(widget, "dialogArea", Qt::DirectConnection, Q_RETURN_ARG(QRect, area));
     DialogLook::place(m_messageBox, area);
 }
 
@@ -277,9 +284,9 @@ QImage GreeterHost::backgroundImage(const QSize& size, double ratio) const
     if (std::abs(shape - drawnShape) < sameShape * shape && drawn.width() >= pixels.width())
         return drawn.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage image;
-    const bool composed = QMetaObject::invokeMethod(m_widget.get(), "backgroundImage", Qt::DirectConnection,
-        Q_RETURN_ARG(QImage, image), Q_ARG(QSize, size), Q_ARG(double, ratio));
-    if (composed)
+    if (offers(m_widget.get(), "backgroundImage(QSize,double)")
+        && QMetaObject::invokeMethod(m_widget.get(), "backgroundImage", Qt::DirectConnection,
+            Q_RETURN_ARG(QImage, image), Q_ARG(QSize, size), Q_ARG(double, ratio)))
         return image;
     // A theme of another maker: its own background, stretched to cover the monitor.
     if (drawn.isNull())
