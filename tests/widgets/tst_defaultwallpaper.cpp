@@ -26,10 +26,15 @@ namespace
 
 const QString themeDir = QStringLiteral(MODERN_THEME_BUILD_DIR);
 
-QString findWallpaper(const QSize& screen)
+/// The picture found for @p screen; @p misses counts the lookups that failed before it.
+QString findWallpaper(const QSize& screen, int* misses = nullptr)
 {
-    StderrCapture misses; // each lookup that fails before the last one is reported
-    return QString::fromStdString(Utils::FindNimbWallPaper(screen.width(), screen.height(), nullptr, QString()));
+    StderrCapture reported; // each lookup that fails before the last one is reported
+    const QString path
+        = QString::fromStdString(Utils::FindNimbWallPaper(screen.width(), screen.height(), nullptr, QString()));
+    if (misses)
+        *misses = reported.text().count("Can't find default wallpaper");
+    return path;
 }
 
 } // namespace
@@ -80,7 +85,7 @@ void DefaultWallpaperTest::wallpaperFitsEveryScreen_data()
         { 1200, 1600 }, { 1024, 1280 }, { 1280, 1920 }, { 1200, 1920 }, { 1080, 1920 }, { 1080, 2560 }, { 1080, 3840 },
         { 1366, 768 }, { 1360, 768 }, { 1280, 720 }, { 1024, 768 }, { 1440, 900 }, { 1536, 864 }, { 1600, 900 },
         { 1280, 800 }, { 2560, 1440 }, { 3840, 2160 }, { 2560, 1600 }, { 3440, 1440 }, { 1024, 600 }, { 768, 1366 },
-        { 1280, 768 }, { 800, 480 }, { 480, 800 },
+        { 1280, 768 }, { 800, 480 }, { 480, 800 }, { 1680, 1050 },
     };
     // clang-format on
     for (const QSize& screen : screens)
@@ -90,8 +95,14 @@ void DefaultWallpaperTest::wallpaperFitsEveryScreen_data()
 void DefaultWallpaperTest::wallpaperFitsEveryScreen()
 {
     QFETCH(QSize, screen);
-    const QString path = findWallpaper(screen);
+    int misses = 0;
+    const QString path = findWallpaper(screen, &misses);
     QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+    // The screens most machines have find theirs at once, with nothing reported.
+    static const QList<QSize> common { { 1920, 1080 }, { 1366, 768 }, { 1536, 864 }, { 1440, 900 }, { 1600, 900 },
+        { 1280, 720 }, { 1280, 800 }, { 1920, 1200 }, { 1680, 1050 }, { 1280, 1024 }, { 1024, 768 } };
+    if (common.contains(screen))
+        QCOMPARE(misses, 0);
     const QPixmap picture(path);
     QVERIFY2(!picture.isNull(), qPrintable(path));
     // The background scales the picture to cover the screen and cuts off what is left over:
