@@ -95,6 +95,22 @@ void UsersManager::addUsers(const QList<PasswdLine>& passwdLines, const QMap<QSt
         Q_EMIT usersChanged(users());
 }
 
+void UsersManager::setFaces(const QMap<QString, QIcon>& faces)
+{
+    bool changed = false;
+    for (UsersData* list : { &m_allUsers, &m_tokenOnlyUsers }) {
+        for (UserData& user : *list) {
+            const auto face = faces.constFind(user.username);
+            if (face == faces.constEnd() || face->isNull())
+                continue;
+            user.icon = *face;
+            changed = true;
+        }
+    }
+    if (changed && m_userListEnabled)
+        Q_EMIT usersChanged(users());
+}
+
 UsersData UsersManager::users() const
 {
     if (!m_userListEnabled)

@@ -71,6 +71,12 @@ public:
      * user database that is enumerated slowly: an addition to the list of the constructor.
      */
     void addUsers(const QList<PasswdLine>& passwdLines, const QMap<QString, QIcon>& faces);
+    /**
+     * Gives the users named in @p faces those pictures and announces the new list through
+     * usersChanged() when any changed. For faces read after the screen is built, from home
+     * directories that may answer slowly: an addition to the list of the constructor.
+     */
+    void setFaces(const QMap<QString, QIcon>& faces);
 
     /// The local host name, or "localhost" when the system does not tell.
     static QString getHostname();

@@ -611,12 +611,27 @@ void LoginWidget::updatePasswordUsernameLineEditPlaceholder()
 
 // The chosen user --------------------------------------------------------------------
 
-void LoginWidget::setCurrentUserData(const UserData& user)
+void LoginWidget::showUserPicture(const QIcon& icon)
 {
     // Nobody chosen yet, or a prompt of the conversation: the form's own picture stands in.
-    const QIcon& picture = user.icon.isNull() ? m_formUserPicture : user.icon;
+    const QIcon& picture = icon.isNull() ? m_formUserPicture : icon;
     m_selectedUserIconLabel->setPixmap(
         Utils::circlePixmapFromIcon(picture, Utils::caclulateRealPaintDeviceSize(m_selectedUserIconLabel)));
+}
+
+void LoginWidget::showChosenUserPicture()
+{
+    for (const UserData& user : qAsConst(m_allUsers)) {
+        if (user.username == m_usernameLabel->text()) {
+            showUserPicture(user.icon);
+            return;
+        }
+    }
+}
+
+void LoginWidget::setCurrentUserData(const UserData& user)
+{
+    showUserPicture(user.icon);
     m_usernameLabel->setText(user.username);
     // Named as in the user lists: by the full name, the login shown on screen going into the
     // description after what the form says the label is.

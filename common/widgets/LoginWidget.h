@@ -149,6 +149,10 @@ protected:
 
 private:
     void bindForm(QWidget* form, const ThemeDescription& description);
+    /// Shows @p icon as the chosen user's picture; the form's own picture for a null one.
+    void showUserPicture(const QIcon& icon);
+    /// Shows the picture the chosen user has in the list now.
+    void showChosenUserPicture();
     void findNamedWidgets();
     void describeForAssistiveTechnology();
     void describeCell(QTableWidget* table, int row, int column, const UserData& user) const;

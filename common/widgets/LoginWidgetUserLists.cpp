@@ -13,6 +13,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QGestureEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,25 @@ void clearTable(QTableWidget* table)
     table->clear();
 }
 
+/**
+ * Whether @p next only adds to @p previous: every user of it, each with the same token state,
+ * and no token among those added. A token that comes or goes changes the choice instead.
+ */
+bool onlyAdds(const UsersData& previous, const UsersData& next)
+{
+    QHash<QString, bool> tokens;
+    for (const UserData& user : previous)
+        tokens.insert(user.username, user.hasToken);
+    int kept = 0;
+    for (const UserData& user : next) {
+        const auto found = tokens.constFind(user.username);
+        if (found == tokens.constEnd() ? user.hasToken : *found != user.hasToken)
+            return false;
+        kept += found == tokens.constEnd() ? 0 : 1;
+    }
+    return kept == tokens.size();
+}
+
 } // namespace
 
 void LoginWidget::setUsers(const UsersData& users, const bool& tokenUsersOnly)
@@ -61,14 +81,27 @@ void LoginWidget::setUsers(const UsersData& users, const bool& tokenUsersOnly)
 
 void LoginWidget::updateUsers(const UsersData& users)
 {
+    // Users who arrive late (a directory enumerated slowly) or whose faces were read late
+    // leave alone what the user is doing: the chosen user, a typed password or name, the
+    // filter and the page. Otherwise a password half typed would be lost to a list growing.
+    const bool grows = !m_tokenUsersOnly && onlyAdds(m_allUsers, users);
     m_allUsers = users;
     updatePasswordUsernameLineEditPlaceholder();
-    m_usersFilterLineEdit->clear();
-    setUserLists(users);
-    enableTokenMessage(m_tokenUsersOnly && users.isEmpty());
+    if (grows) {
+        setUserLists(users);
+        if (!m_usersFilterLineEdit->text().isEmpty())
+            filterChanged(m_usersFilterLineEdit->text());
+        showChosenUserPicture();
+    } else {
+        m_usersFilterLineEdit->clear();
+        setUserLists(users);
+        enableTokenMessage(m_tokenUsersOnly && users.isEmpty());
+    }
     m_userSelectionWidget->setVisible(users.size() >= 2);
     if (currentUsersWidgetPage() != ChangeUserButtonPage && m_allUsers.size() >= 4)
         setCurrentUsersWidgetPage(ChangeUserButtonPage);
+    if (grows)
+        return;
     if (currentCommonWidgetPage() != LoginPage)
         setCurrentCommonWidgetPage(LoginPage);
     if (!users.isEmpty())

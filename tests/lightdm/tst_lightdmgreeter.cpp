@@ -4,6 +4,7 @@
 // The real greeter program against the double of the LightDM daemon, on an X server of the
 // test's own, driven with xdotool keys as a user at the keyboard would. Each row is a script
 // of what the user does, what the daemon sends and what it must receive.
+#include "EventLoopProbe.h"
 #include "LightDmDaemonDouble.h"
 #include "PrivateSystemBus.h"
 #include "PrivateXServer.h"
@@ -135,6 +136,51 @@ int magentaPixels()
     return count;
 }
 
+/**
+ * Gives the greeter a system root of its own under @p root whose passwd file holds @p local,
+ * and a user database (nss_wrapper) that holds @p directory besides: a directory's accounts
+ * are found only by asking the database.
+ */
+bool useUserDatabase(QProcessEnvironment* environment, const QString& root, const QByteArray& local,
+    const QByteArray& directory = QByteArray())
+{
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+            && file.write(bytes) == bytes.size();
+    };
+    const QString passwd = root + QStringLiteral("/etc/passwd");
+    const QString database = root + QStringLiteral("/nss-passwd");
+    const QString group = root + QStringLiteral("/nss-group");
+    if (!write(passwd, "root:x:0:0:root:/root:/bin/bash\n" + local) || !write(database, local + directory)
+        || !write(group, "users:x:100:\n"))
+        return false;
+    environment->insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NSS_WRAPPER_LIBRARY));
+    environment->insert(QStringLiteral("NSS_WRAPPER_PASSWD"), database);
+    environment->insert(QStringLiteral("NSS_WRAPPER_GROUP"), group);
+    environment->insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
+    environment->insert(QStringLiteral("VESTIBULE_SYSTEM_ROOT"), root);
+    return true;
+}
+
+/// The id of the greeter's window once it shows; 0 when it did not within @p timeoutMs.
+unsigned long greeterWindow(int timeoutMs)
+{
+    unsigned long window = 0;
+    const bool shown = QTest::qWaitFor(
+        [&window] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("vestibule-lightdm-greeter") });
+            search.waitForFinished(10000);
+            window = search.readAllStandardOutput().split('\n').value(0).toULong();
+            return window != 0;
+        },
+        timeoutMs);
+    return shown ? window : 0;
+}
+
 } // namespace
 
 class LightDmGreeterTest : public QObject
@@ -147,6 +193,8 @@ private Q_SLOTS:
     void conversation();
     void untrustedFace_data();
     void untrustedFace();
+    void waitsForNothing_data();
+    void waitsForNothing();
 
 private:
     bool run(Daemon& daemon, const QString& step);
@@ -553,27 +601,11 @@ void LightDmGreeterTest::untrustedFace()
     else
         QVERIFY(write(valid));
 
-    // Local accounts, which the greeter reads from the passwd file before its first frame.
-    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("etc"))));
-    const QString passwd = root.filePath(QStringLiteral("etc/passwd"));
-    const QString group = root.filePath(QStringLiteral("group"));
-    QFile passwdFile(passwd);
-    QVERIFY(passwdFile.open(QIODevice::WriteOnly));
     // Two accounts: the screen lists them with their faces.
-    passwdFile.write("kim:x:1000:1000:Kim:" + QFile::encodeName(home) + ":/bin/bash\n"
-        + "lea:x:1001:1001:Lea:" + QFile::encodeName(root.filePath(QStringLiteral("home/lea"))) + ":/bin/bash\n");
-    passwdFile.close();
-    QFile groupFile(group);
-    QVERIFY(groupFile.open(QIODevice::WriteOnly));
-    groupFile.write("kim:x:1000:\nlea:x:1001:\n");
-    groupFile.close();
-
     QProcessEnvironment environment = Daemon::greeterEnvironment(root.path());
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NSS_WRAPPER_LIBRARY));
-    environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), passwd);
-    environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), group);
-    environment.insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("VESTIBULE_SYSTEM_ROOT"), root.path());
+    QVERIFY(useUserDatabase(&environment, root.path(),
+        "kim:x:1000:100:Kim:" + QFile::encodeName(home) + ":/bin/bash\n"
+            + "lea:x:1001:100:Lea:" + QFile::encodeName(root.filePath(QStringLiteral("home/lea"))) + ":/bin/bash\n"));
 
     Daemon daemon;
     QVERIFY2(daemon.start(greeterProgram, QStringList(), environment), qPrintable(daemon.lastError()));
@@ -596,6 +628,100 @@ void LightDmGreeterTest::untrustedFace()
         QVERIFY2(magenta > 500, qPrintable(QString::number(magenta)));
     else
         QCOMPARE(magenta, 0);
+}
+
+void LightDmGreeterTest::waitsForNothing_data()
+{
+    QTest::addColumn<QString>("directory"); ///< each entry's delay in ms, or "never"
+    QTest::addColumn<bool>("silentBus"); ///< AccountsService and logind own their names and never answer
+    QTest::addColumn<QByteArray>("dmrc"); ///< the local user kim's ~/.dmrc: none when empty, "fifo" a named pipe
+    QTest::addColumn<QStringList>("script");
+
+    const auto logIn = [](const QStringList& choose, const QString& user, const QString& session) {
+        return choose
+            + QStringList { QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+                  QStringLiteral("expect authenticate ") + user, QStringLiteral("prompt secret Password: "),
+                  QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session ") + session };
+    };
+    // Nobody local: the screen asks for a name, which the directory knows.
+    const QStringList typed = logIn({ QStringLiteral("type user07"), QStringLiteral("key Tab") },
+        QStringLiteral("user07"), QStringLiteral("plasma"));
+    QTest::newRow("directory never answers") << QStringLiteral("never") << false << QByteArray() << typed;
+    QTest::newRow("directory answers in 50 ms an entry") << QStringLiteral("50") << false << QByteArray() << typed;
+    QTest::newRow("AccountsService and logind silent") << QString() << true << QByteArray() << typed;
+    // The one local account is chosen; its last session comes from its home, read on the side.
+    QTest::newRow("last session from ~/.dmrc")
+        << QString() << false << QByteArray("[Desktop]\nSession=xfce\n")
+        << logIn({ QStringLiteral("wait 500") }, QStringLiteral("kim"), QStringLiteral("xfce"));
+    QTest::newRow("~/.dmrc a named pipe")
+        << QString() << false << QByteArray("fifo")
+        << logIn({ QStringLiteral("wait 500") }, QStringLiteral("kim"), QStringLiteral("plasma"));
+}
+
+/**
+ * The screen comes and takes keys while a directory, the services on the bus or a user's
+ * files keep it waiting, and the user logs in. The first frame's delay is the benchmark's to
+ * measure; here the GUI thread must never stall.
+ */
+void LightDmGreeterTest::waitsForNothing()
+{
+    QFETCH(QString, directory);
+    QFETCH(bool, silentBus);
+    QFETCH(QByteArray, dmrc);
+    QFETCH(QStringList, script);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QByteArray people;
+    for (int i = 1; i <= 25; ++i) {
+        people += QStringLiteral("user%1:x:%2:100:User %1:/nonexistent/user%1:/bin/bash\n")
+                      .arg(i, 2, 10, QLatin1Char('0'))
+                      .arg(2000 + i)
+                      .toUtf8();
+    }
+    QByteArray local;
+    if (!dmrc.isEmpty()) {
+        const QString home = root.filePath(QStringLiteral("home/kim"));
+        QVERIFY(QDir().mkpath(home));
+        const QByteArray path = QFile::encodeName(home + QStringLiteral("/.dmrc"));
+        QFile file(home + QStringLiteral("/.dmrc"));
+        QVERIFY(dmrc == "fifo" ? mkfifo(path.constData(), 0644) == 0
+                               : file.open(QIODevice::WriteOnly) && file.write(dmrc) == dmrc.size());
+        local = "kim:x:1000:100:Kim:" + QFile::encodeName(home) + ":/bin/bash\n";
+    }
+    QProcessEnvironment environment = Daemon::greeterEnvironment(root.path());
+    QVERIFY(useUserDatabase(&environment, root.path(), local, people));
+    if (!directory.isEmpty()) {
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+            QStringLiteral(SLOW_GETPWENT_LIBRARY ":") + environment.value(QStringLiteral("LD_PRELOAD")));
+        environment.insert(QStringLiteral("SLOW_GETPWENT_MS"), directory);
+    }
+    m_bus.reset();
+    if (silentBus) {
+        m_bus = std::make_unique<PrivateSystemBus>();
+        QVERIFY(m_bus->start());
+        for (const char* name : { "org.freedesktop.login1", "org.freedesktop.Accounts" })
+            QVERIFY(
+                m_bus->startStandIn(QStringLiteral(FAKE_LOGIN1), QLatin1String(name), { QStringLiteral("*=silent") }));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
+    }
+
+    Daemon daemon;
+    daemon.setHints({ qMakePair(QStringLiteral("default-session"), QStringLiteral("plasma")) });
+    QVERIFY2(daemon.start(greeterProgram, QStringList(), environment), qPrintable(daemon.lastError()));
+    QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
+    const unsigned long window = greeterWindow(10000);
+    QVERIFY2(window, daemon.output().constData());
+    // A blocked GUI thread waits seconds here (a D-Bus timeout) or for ever (the directory).
+    const int longest = EventLoopProbe::longestWait(window, 2000);
+    qInfo("longest wait of the GUI thread: %d ms", longest);
+    QVERIFY2(longest >= 0 && longest < 1000, qPrintable(QString::number(longest)));
+
+    for (const QString& step : qAsConst(script))
+        QVERIFY2(run(daemon, step), qPrintable(step + QStringLiteral("\n") + QString::fromUtf8(daemon.output())));
+    daemon.stop();
+    m_bus.reset();
 }
 
 QTEST_GUILESS_MAIN(LightDmGreeterTest)

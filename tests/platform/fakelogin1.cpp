@@ -9,7 +9,9 @@
 // org.freedesktop.login1.Manager at /org/freedesktop/login1 with ANSWER: "error" (an error
 // reply), "int" (the number 1 instead of a string), "empty" (a reply without arguments),
 // "silent" (no reply at all) or any other word, sent as the string answer. Methods not
-// named, other objects and other interfaces get the bus' usual "unknown" errors. Prints
+// named, other objects and other interfaces get the bus' usual "unknown" errors; "*=ANSWER"
+// answers every method of every object and interface so, as a service that has hung would
+// with "*=silent". Prints
 // "ready" once NAME is owned and runs until it is killed or the bus goes away.
 //
 // Lines on its standard input send logind's signals: "sleep" (PrepareForSleep true) and
@@ -41,15 +43,18 @@ void sendAndUnref(DBusConnection* connection, DBusMessage* message)
 
 void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::string, std::string>& answers)
 {
-    if (std::strcmp(dbus_message_get_path(call), managerPath) != 0) {
-        sendAndUnref(connection, dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_OBJECT, "No such object"));
-        return;
-    }
-    const char* interface = dbus_message_get_interface(call);
-    const auto found = answers.find(dbus_message_get_member(call));
-    if (!interface || std::strcmp(interface, managerInterface) != 0 || found == answers.end()) {
-        sendAndUnref(connection, dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "No such method"));
-        return;
+    auto found = answers.find("*");
+    if (found == answers.end()) {
+        if (std::strcmp(dbus_message_get_path(call), managerPath) != 0) {
+            sendAndUnref(connection, dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_OBJECT, "No such object"));
+            return;
+        }
+        const char* interface = dbus_message_get_interface(call);
+        found = answers.find(dbus_message_get_member(call));
+        if (!interface || std::strcmp(interface, managerInterface) != 0 || found == answers.end()) {
+            sendAndUnref(connection, dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "No such method"));
+            return;
+        }
     }
 
     const std::string& value = found->second;

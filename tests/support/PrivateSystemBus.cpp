@@ -103,6 +103,7 @@ PrivateSystemBus::PrivateSystemBus()
 
 PrivateSystemBus::~PrivateSystemBus()
 {
+    m_standIns.clear();
     m_logind.reset();
     m_bus.reset();
 }
@@ -153,4 +154,10 @@ bool PrivateSystemBus::startLogind(const QString& fakeLogind, const QStringList&
     m_logind = std::make_unique<ChildProcess>();
     // It prints "ready" once it owns the name, so later calls never race its start.
     return m_logind->start(fakeLogind, arguments) == "ready";
+}
+
+bool PrivateSystemBus::startStandIn(const QString& fakeLogind, const QString& name, const QStringList& answers)
+{
+    m_standIns.push_back(std::make_unique<ChildProcess>());
+    return m_standIns.back()->start(fakeLogind, QStringList { busAddress(), name } + answers) == "ready";
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 /// A child that the kernel ends with the test, should the test crash before it can clean up.
 class TiedProcess : public QProcess
@@ -57,6 +58,11 @@ public:
      * and CanHibernate with @p replies in that order; a null reply leaves the method out.
      */
     bool startLogind(const QString& fakeLogind, const QStringList& replies);
+    /**
+     * Starts @p fakeLogind owning @p name and answering with @p answers ("METHOD=ANSWER", or
+     * "*=silent" for a service that never answers); it runs as long as this bus.
+     */
+    bool startStandIn(const QString& fakeLogind, const QString& name, const QStringList& answers);
     /// Has the fake logind send a signal ("sleep", "activate ID"); true once it is sent.
     bool logindSignal(const QByteArray& command);
     /// The address clients of this bus connect to.
@@ -64,5 +70,6 @@ public:
 
 private:
     std::unique_ptr<ChildProcess> m_logind;
+    std::vector<std::unique_ptr<ChildProcess>> m_standIns;
     std::unique_ptr<ChildProcess> m_bus;
 };

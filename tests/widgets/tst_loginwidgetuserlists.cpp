@@ -44,6 +44,7 @@ private Q_SLOTS:
     void gridCellClickShowsTheUser();
     void shortListCellClickShowsTheUser();
     void updateUsersSelectsAndReturnsToTheLoginPage();
+    void lateUsersLeaveTheLoginAlone();
     void swipeTurnsPages();
     void completerOffersTheNames();
     void gridWithoutRowsHoldsEveryoneOnOnePage();
@@ -230,6 +231,34 @@ void LoginWidgetUserListsTest::updateUsersSelectsAndReturnsToTheLoginPage()
     QCOMPARE(f.widget.currentCommonWidgetPage(), LoginWidget::LoginPage);
     QCOMPARE(f.child<QLabel>("usernameLabel")->text(), QStringLiteral("clara"));
     QVERIFY(f.child<QWidget>("userSelectionWidget")->isVisibleTo(&f.widget));
+}
+
+/// Users of a slow directory and faces read late arrive while someone is typing.
+void LoginWidgetUserListsTest::lateUsersLeaveTheLoginAlone()
+{
+    LoginWidgetFixture f;
+    f.widget.setUsers(makeUsers({ "anna", "boris" }), false);
+    f.widget.setCurrentUser(QStringLiteral("boris"));
+    f.widget.setCurrentAuthPage(LoginWidget::UserInfoPage, false);
+    f.widget.setCurrentCommonWidgetPage(LoginWidget::AllUsersPage);
+    QTest::keyClicks(f.child<QLineEdit>("usersFilterLineEdit"), QStringLiteral("d"));
+    QTest::keyClicks(f.child<QLineEdit>("passwordLineEdit"), QStringLiteral("half-typ"));
+
+    UsersData later = makeUsers({ "anna", "boris", "dmitri", "dora", "eva", "felix" });
+    QImage face(32, 32, QImage::Format_RGB32);
+    face.fill(Qt::magenta);
+    later[1].icon = QIcon(QPixmap::fromImage(face));
+    const QImage before = f.child<QLabel>("selectedUserIconLabel")->pixmap(Qt::ReturnByValue).toImage();
+    f.widget.updateUsers(later);
+
+    QCOMPARE(f.child<QLineEdit>("usersFilterLineEdit")->text(), QStringLiteral("d"));
+    QCOMPARE(cellNames(f.child<QTableWidget>("allUsersTableWidget")),
+        (QStringList { QStringLiteral("dmitri"), QStringLiteral("dora") }));
+    QCOMPARE(f.widget.currentCommonWidgetPage(), LoginWidget::AllUsersPage);
+    QCOMPARE(f.child<QLabel>("usernameLabel")->text(), QStringLiteral("boris"));
+    QCOMPARE(f.child<QLineEdit>("passwordLineEdit")->text(), QStringLiteral("half-typ"));
+    // The chosen user's face, read late, shows at once.
+    QVERIFY(f.child<QLabel>("selectedUserIconLabel")->pixmap(Qt::ReturnByValue).toImage() != before);
 }
 
 void LoginWidgetUserListsTest::swipeTurnsPages()

@@ -2,16 +2,14 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "AccountDirectory.h"
 
+#include "OffThread.h"
 #include "SystemPaths.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 
 #include <algorithm>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <pwd.h>
@@ -106,24 +104,13 @@ void AccountDirectory::enumerate(uint32_t minUid, uint32_t maxUid, const QSet<QS
     std::set<std::string> names;
     for (const QString& name : known)
         names.insert(name.toStdString());
-    QPointer<AccountDirectory> receiver(this);
-    // Detached: a database that never answers keeps this thread, never the screen or its end.
-    std::thread([receiver, minUid, maxUid, names = std::move(names)] {
-        std::vector<Entry> entries = directoryEntries(minUid, maxUid, names);
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [receiver, entries = std::move(entries)] {
-                if (!receiver)
-                    return;
-                QList<PasswdLine> accounts;
-                for (const Entry& entry : entries)
-                    accounts << entry.line();
-                std::stable_sort(accounts.begin(), accounts.end(), byName);
-                emit receiver->found(accounts);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    OffThread::run(
+        this, [minUid, maxUid, names = std::move(names)] { return directoryEntries(minUid, maxUid, names); },
+        [this](std::vector<Entry> entries) {
+            QList<PasswdLine> accounts;
+            for (const Entry& entry : entries)
+                accounts << entry.line();
+            std::stable_sort(accounts.begin(), accounts.end(), byName);
+            emit found(accounts);
+        });
 }

@@ -8,6 +8,7 @@
 #include "HostReport.h"
 #include "LocalAuthManager.h"
 #include "LogindSeat.h"
+#include "OffThread.h"
 #include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
@@ -16,15 +17,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLightDM/Power>
-#include <QLightDM/UsersModel>
 #include <QTimer>
 
-LightDmBackend::LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel* users, QLightDM::PowerInterface* power,
-    bool connected, GreeterManagers* managers, QObject* parent)
+LightDmBackend::LightDmBackend(
+    QLightDM::Greeter* greeter, LastSession lastSession, bool connected, GreeterManagers* managers, QObject* parent)
     : HostBackend(parent)
     , m_greeter(greeter)
-    , m_users(users)
-    , m_power(power)
+    , m_lastSession(std::move(lastSession))
     , m_connected(connected)
     , m_conversation(*this, HostBackend::authenticationOf(managers),
           [this]() -> const PasswordChangePrompts& { return prompts(); })
@@ -199,14 +198,7 @@ void LightDmBackend::onAuthenticationComplete()
 
 QString LightDmBackend::lastSessionOf(const QString& user) const
 {
-    if (!m_users)
-        return QString();
-    for (int row = 0; row < m_users->rowCount(QModelIndex()); ++row) {
-        const QModelIndex index = m_users->index(row, 0);
-        if (index.data(QLightDM::UsersModel::NameRole).toString() == user)
-            return index.data(QLightDM::UsersModel::SessionRole).toString();
-    }
-    return QString();
+    return m_lastSession ? m_lastSession(user) : QString();
 }
 
 QString LightDmBackend::defaultSession() const
@@ -218,24 +210,28 @@ void LightDmBackend::shutdown(ShutdownAction action)
 {
     if (isStopped())
         return;
-    bool done = false;
-    switch (action) {
-    case ShutdownAction::Shutdown:
-        done = m_power->shutdown();
-        break;
-    case ShutdownAction::Reboot:
-        done = m_power->restart();
-        break;
-    case ShutdownAction::Suspend:
-        done = m_power->suspend();
-        break;
-    case ShutdownAction::Hibernate:
-        done = m_power->hibernate();
-        break;
-    case ShutdownAction::HybridSleep:
-        done = LogindSeat::hybridSleep();
-        break;
-    }
-    if (!done)
-        reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));
+    // LightDM's power interface asks logind synchronously, with long timeouts: a logind that
+    // does not answer keeps that thread only, and the screen stays usable.
+    OffThread::run(
+        this,
+        [action] {
+            QLightDM::PowerInterface power;
+            switch (action) {
+            case ShutdownAction::Shutdown:
+                return power.shutdown();
+            case ShutdownAction::Reboot:
+                return power.restart();
+            case ShutdownAction::Suspend:
+                return power.suspend();
+            case ShutdownAction::Hibernate:
+                return power.hibernate();
+            case ShutdownAction::HybridSleep:
+                return LogindSeat::hybridSleep();
+            }
+            return false;
+        },
+        [action](bool done) {
+            if (!done)
+                reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));
+        });
 }

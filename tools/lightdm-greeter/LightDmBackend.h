@@ -10,17 +10,12 @@
 #include <QLightDM/Greeter>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ConnectionManager;
 class GreeterManagers;
 class UsersManager;
-
-namespace QLightDM
-{
-class PowerInterface;
-class UsersModel;
-} // namespace QLightDM
 
 /**
  * Answers the managers' requests through LightDM: each login becomes a PAM conversation
@@ -35,12 +30,15 @@ public:
     /// The longest answer, in UTF-8 bytes, that LightDM's library can still carry to the daemon.
     static constexpr int maxAnswerBytes = 1000;
 
+    /// The session a user chose last, as far as known; empty when unknown.
+    using LastSession = std::function<QString(const QString& user)>;
+
     /**
      * @p greeter has connected to the daemon when @p connected says so; otherwise every login
-     * fails with a message. @p users gives each user's last session, @p power the power actions.
+     * fails with a message. @p lastSession gives each user's last session.
      */
-    LightDmBackend(QLightDM::Greeter* greeter, QLightDM::UsersModel* users, QLightDM::PowerInterface* power,
-        bool connected, GreeterManagers* managers, QObject* parent = nullptr);
+    LightDmBackend(QLightDM::Greeter* greeter, LastSession lastSession, bool connected, GreeterManagers* managers,
+        QObject* parent = nullptr);
     ~LightDmBackend() override;
 
     /// Ends the login in progress as a failure, so that the theme unlocks its controls; none: nothing.
@@ -71,8 +69,7 @@ private:
     void cancel() override;
 
     QLightDM::Greeter* m_greeter;
-    QLightDM::UsersModel* m_users;
-    QLightDM::PowerInterface* m_power;
+    LastSession m_lastSession;
     bool m_connected;
     UsersManager* m_usersManager = nullptr;
     std::unique_ptr<PasswordChangePrompts> m_prompts;

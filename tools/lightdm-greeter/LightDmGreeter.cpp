@@ -8,6 +8,7 @@
 #include "HostReport.h"
 #include "LightDmBackend.h"
 #include "LogindSeat.h"
+#include "OffThread.h"
 #include "SessionReader.h"
 #include "ShutdownManager.h"
 #include "SystemPaths.h"
@@ -17,16 +18,12 @@
 #include "Utils.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QDir>
-#include <QFile>
-#include <QPointer>
+#include <QLightDM/Power>
 #include <QSet>
 #include <QStandardPaths>
-#include <QUrl>
-
-#include <thread>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -106,11 +103,18 @@ void LightDmGreeter::start()
     try {
         const HostSetup hostSetup = setup();
         m_host.start(hostSetup, [this](GreeterManagers* managers) -> std::unique_ptr<HostBackend> {
-            return std::make_unique<LightDmBackend>(&m_greeter, &m_users, &m_power, m_connected, managers);
+            return std::make_unique<LightDmBackend>(
+                &m_greeter, [this](const QString& user) { return m_seen.lastSession(user); }, m_connected, managers);
         });
+        m_seen.readHomes(hostSetup.accounts);
         if (hostSetup.listUsers)
-            listDirectoryUsers(hostSetup.accounts);
+            listLaterUsers(hostSetup.accounts);
+        m_seen.askAccountsService();
         askPowerActions();
+        // A logind that takes its name later, or again after a restart, is asked again.
+        auto* logind = new QDBusServiceWatcher(QStringLiteral("org.freedesktop.login1"), QDBusConnection::systemBus(),
+            QDBusServiceWatcher::WatchForRegistration, this);
+        connect(logind, &QDBusServiceWatcher::serviceRegistered, this, &LightDmGreeter::askPowerActions);
     } catch (const DetailsException& error) {
         reportOnStderr(QStringLiteral("the login screen cannot be built: %1").arg(error.fullDetails()));
     } catch (const std::exception& error) {
@@ -119,45 +123,53 @@ void LightDmGreeter::start()
     }
 }
 
-void LightDmGreeter::listDirectoryUsers(const QList<PasswdLine>& shown)
+void LightDmGreeter::listLaterUsers(const QList<PasswdLine>& shown)
 {
     QSet<QString> known;
     for (const PasswdLine& account : shown)
         known.insert(account.name);
-    connect(&m_directory, &AccountDirectory::found, this, [this](const QList<PasswdLine>& found) {
-        QList<PasswdLine> accounts;
-        for (const PasswdLine& account : found) {
-            if (canLogIn(account))
-                accounts << account;
-        }
-        auto* users = HostBackend::managerOf<UsersManager>(m_host.managers());
-        // A directory's homes may be far away: only the administrator's faces are read for them.
-        if (users && !accounts.isEmpty())
-            users->addUsers(accounts, UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
+    connect(&m_directory, &AccountDirectory::found, this, &LightDmGreeter::addUsers);
+    connect(&m_seen, &SeenUsers::accountsServiceAnswered, this, &LightDmGreeter::addUsers);
+    connect(&m_seen, &SeenUsers::homesRead, this, [this](const QMap<QString, QImage>& images) {
+        QMap<QString, QIcon> faces;
+        for (auto image = images.cbegin(); image != images.cend(); ++image)
+            faces.insert(image.key(), QIcon(QPixmap::fromImage(image.value())));
+        if (auto* users = HostBackend::managerOf<UsersManager>(m_host.managers()))
+            users->setFaces(faces);
     });
     m_directory.enumerate(firstUserUid, lastUserUid, known);
 }
 
+void LightDmGreeter::addUsers(const QList<PasswdLine>& accounts)
+{
+    QList<PasswdLine> people;
+    for (const PasswdLine& account : accounts) {
+        if (canLogIn(account))
+            people << account;
+    }
+    auto* users = HostBackend::managerOf<UsersManager>(m_host.managers());
+    // A directory's homes may be far away: only the administrator's faces are read for them.
+    if (users && !people.isEmpty())
+        users->addUsers(people, UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
+}
+
 void LightDmGreeter::askPowerActions()
 {
-    QPointer<LightDmGreeter> receiver(this);
-    // Detached, with an interface of its own: a logind that never answers keeps this thread only.
-    std::thread([receiver] {
-        QLightDM::PowerInterface power;
-        const bool allowed = power.canShutdown() || power.canRestart();
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(
-            application,
-            [receiver, allowed] {
-                if (!receiver)
-                    return;
-                if (auto* shutdown = HostBackend::managerOf<ShutdownManager>(receiver->m_host.managers()))
-                    shutdown->setAllowShutdownNone(!allowed);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    // Detached, with an interface of its own: a logind that never answers keeps that thread
+    // only. A later question (logind came back) outdates the answers of earlier ones.
+    const int question = ++m_powerQuestion;
+    OffThread::run(
+        this,
+        [] {
+            QLightDM::PowerInterface power;
+            return power.canShutdown() || power.canRestart();
+        },
+        [this, question](bool allowed) {
+            if (question != m_powerQuestion)
+                return;
+            if (auto* shutdown = HostBackend::managerOf<ShutdownManager>(m_host.managers()))
+                shutdown->setAllowShutdownNone(!allowed);
+        });
 }
 
 HostSetup LightDmGreeter::setup()
@@ -168,29 +180,8 @@ HostSetup LightDmGreeter::setup()
         if (canLogIn(account))
             setup.accounts << account;
     }
-    // Faces of the accounts shown: the administrator's for a user, else the user's own.
-    QMap<QString, QString> homeFaces;
-    for (const PasswdLine& account : qAsConst(setup.accounts)) {
-        const QString face = account.dir + QStringLiteral("/.face.icon");
-        struct stat info;
-        if (!account.dir.isEmpty() && ::lstat(QFile::encodeName(face).constData(), &info) == 0)
-            homeFaces.insert(account.name, face);
-    }
-    setup.faces = UserIcon::readFaces(homeFaces);
-    setup.faces.insert(UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
-    // AccountsService's picture, or LightDM's own look into the home directory.
-    QMap<QString, QString> lightDmFaces;
-    for (int row = 0; row < m_users.rowCount(QModelIndex()); ++row) {
-        const QModelIndex index = m_users.index(row, 0);
-        const QString name = index.data(QLightDM::UsersModel::NameRole).toString();
-        QString image = index.data(QLightDM::UsersModel::ImagePathRole).toString();
-        if (image.startsWith(QLatin1String("file://")))
-            image = QUrl(image).toLocalFile();
-        // A home's .face.icon was read above, refused or not.
-        if (!setup.faces.contains(name) && !image.isEmpty() && !image.endsWith(QLatin1String("/.face.icon")))
-            lightDmFaces.insert(name, image);
-    }
-    setup.faces.insert(UserIcon::readFaces(lightDmFaces));
+    // The administrator's faces now; the users' own, from their home directories, once read.
+    setup.faces = UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly);
     setup.sessions = SessionReader::readDirs(QStringList { SystemPaths::resolve(QStringLiteral("/usr/share/xsessions")),
         SystemPaths::resolve(QStringLiteral("/usr/share/lightdm/sessions")) });
 
@@ -214,6 +205,6 @@ HostSetup LightDmGreeter::setup()
     setup.shutdownAllowed = false;
     // LightDM has no console login, no XDMCP chooser and does not restart the X server on request.
     setup.console = false;
-    setup.connection.switchDisplayAvailable = LogindSeat::canSwitch();
+    setup.connection.switchDisplayAvailable = LogindSeat::hasTerminals();
     return setup;
 }

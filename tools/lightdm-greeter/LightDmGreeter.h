@@ -6,10 +6,9 @@
 #include "GreeterHost.h"
 #include "GreeterOptions.h"
 #include "LogindWatcher.h"
+#include "SeenUsers.h"
 
 #include <QLightDM/Greeter>
-#include <QLightDM/Power>
-#include <QLightDM/UsersModel>
 #include <QObject>
 
 /**
@@ -30,8 +29,10 @@ public:
 
 private:
     HostSetup setup();
-    /// Adds the directory's users to the list once the user database has been gone through.
-    void listDirectoryUsers(const QList<PasswdLine>& shown);
+    /// Adds the directory's and AccountsService's users, and the faces of home directories, as they come.
+    void listLaterUsers(const QList<PasswdLine>& shown);
+    /// Adds @p accounts not listed yet, with the administrator's faces only.
+    void addUsers(const QList<PasswdLine>& accounts);
     /// Offers the power actions once logind has said which the daemon allows.
     void askPowerActions();
     /// The screen no longer faces its user: the login in progress ends and every secret goes.
@@ -40,10 +41,10 @@ private:
 
     GreeterOptions m_options;
     QLightDM::Greeter m_greeter;
-    QLightDM::UsersModel m_users;
-    QLightDM::PowerInterface m_power;
     bool m_connected = false;
+    int m_powerQuestion = 0; ///< the latest question to logind about the power actions
     GreeterHost m_host;
     LogindWatcher m_logind;
     AccountDirectory m_directory;
+    SeenUsers m_seen;
 };

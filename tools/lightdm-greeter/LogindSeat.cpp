@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "LogindSeat.h"
 
+#include "SystemPaths.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -9,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QVariantMap>
 
 namespace
@@ -81,12 +84,10 @@ QStringList sessionPaths(const QString& seat)
 
 } // namespace
 
-bool LogindSeat::canSwitch()
+bool LogindSeat::hasTerminals()
 {
-    if (!QDBusConnection::systemBus().isConnected())
-        return false;
-    const QString seat = seatPath();
-    return !seat.isEmpty() && property(seat, seatInterface, QStringLiteral("CanTTY")).toBool();
+    return qEnvironmentVariable("XDG_SEAT", QStringLiteral("seat0")) == QLatin1String("seat0")
+        && QFileInfo::exists(SystemPaths::resolve(QStringLiteral("/sys/class/tty/tty0/active")));
 }
 
 DpyDescriptions LogindSeat::sessions()

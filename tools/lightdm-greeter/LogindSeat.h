@@ -14,8 +14,12 @@
 class LogindSeat
 {
 public:
-    /// True when the seat has virtual terminals that logind lets the greeter switch between.
-    static bool canSwitch();
+    /**
+     * True when the seat has virtual terminals to switch between: it is seat0 and the kernel
+     * has a console, as logind itself decides. Asks nothing on the bus, so the screen never
+     * waits for it.
+     */
+    static bool hasTerminals();
     /// The users' graphical and console sessions of this seat that run on a virtual terminal.
     static DpyDescriptions sessions();
     static bool switchTo(int vt, QString* error);
