@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "FirstFrameWatcher.h"
 
+#include "EventLoopProbe.h"
+
 #include "StartedProgram.h"
 
 #include <X11/Xatom.h>
@@ -237,6 +239,7 @@ StartupRun FirstFrameWatcher::measure(const QStringList& command, const StartupL
     const Clock::time_point deadline = program.startTime() + std::chrono::milliseconds(limits.timeoutMs);
     const auto settle = std::chrono::milliseconds(limits.settleMs);
     Clock::time_point mapped, painted;
+    bool probed = false;
     for (;;) {
         while (XPending(d->display)) {
             XEvent event;
@@ -253,6 +256,10 @@ StartupRun FirstFrameWatcher::measure(const QStringList& command, const StartupL
             case FirstFrameWatcherPrivate::Seen::Other:
                 break;
             }
+        }
+        if (d->painted && limits.probeMs > 0 && !probed) {
+            run.longestWaitMs = EventLoopProbe::longestWait(d->target, limits.probeMs);
+            probed = true;
         }
         const Clock::time_point now = Clock::now();
         if (d->painted && now >= painted + settle)

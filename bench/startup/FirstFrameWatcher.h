@@ -19,6 +19,9 @@ struct StartupRun {
     double peakRssMiB = 0;
     /// The window's size when its first frame was painted.
     QSize window;
+    /// The longest the program kept its GUI thread from a ping after the first frame, in ms; -1
+    /// when a ping went unanswered, 0 when not probed.
+    double longestWaitMs = 0;
 };
 
 struct StartupLimits {
@@ -28,6 +31,8 @@ struct StartupLimits {
     int settleMs = 300;
     /// The frame is complete once this many windows of the program have painted (one a monitor).
     int windows = 1;
+    /// How long the window is pinged after its first frame (EventLoopProbe); 0: not at all.
+    int probeMs = 0;
 };
 
 class FirstFrameWatcherPrivate;

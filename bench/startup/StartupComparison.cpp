@@ -31,9 +31,21 @@ Spread spread(const std::vector<StartupRun>& runs, double StartupRun::*figure)
     return { median, values.front(), values.back() };
 }
 
+/// The worst wait of the GUI thread over all runs; an unanswered ping (-1) is worse than any.
+double longestWaitOf(const ComparedProgram& program)
+{
+    double longest = 0;
+    for (const StartupRun& run : program.runs)
+        longest = run.longestWaitMs < 0 || longest < 0 ? -1 : std::max(longest, run.longestWaitMs);
+    return longest;
+}
+
 void printRun(const ComparedProgram& program, const StartupRun& run, const char* when)
 {
-    if (run.ok)
+    if (run.ok && run.longestWaitMs != 0)
+        std::printf("  %-8s %-26s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB  GUI wait %4.0f ms\n", when,
+            qPrintable(program.label), run.mappedMs, run.firstFrameMs, run.peakRssMiB, run.longestWaitMs);
+    else if (run.ok)
         std::printf("  %-8s %-26s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB\n", when,
             qPrintable(program.label), run.mappedMs, run.firstFrameMs, run.peakRssMiB);
     else
@@ -115,9 +127,9 @@ bool compareStartups(FirstFrameWatcher& watcher, std::vector<ComparedProgram>& p
         }
     }
 
-    std::printf("\n%-26s %26s  %8s  %26s\n", "", "first frame ms", "mapped", "peak RSS MiB");
-    std::printf("%-26s %8s %8s %8s  %8s  %8s %8s %8s  %s\n", "program", "median", "min", "max", "median", "median",
-        "min", "max", "window, failed runs");
+    std::printf("\n%-26s %26s  %8s  %26s  %8s\n", "", "first frame ms", "mapped", "peak RSS MiB", "GUI wait");
+    std::printf("%-26s %8s %8s %8s  %8s  %8s %8s %8s  %8s  %s\n", "program", "median", "min", "max", "median", "median",
+        "min", "max", "max ms", "window, failed runs");
     bool allMeasured = true;
     for (const ComparedProgram& program : programs) {
         if (program.runs.empty()) {
@@ -129,9 +141,11 @@ bool compareStartups(FirstFrameWatcher& watcher, std::vector<ComparedProgram>& p
         const Spread mapped = spread(program.runs, &StartupRun::mappedMs);
         const Spread rss = spread(program.runs, &StartupRun::peakRssMiB);
         const QSize window = program.runs.back().window;
-        std::printf("%-26s %8.1f %8.1f %8.1f  %8.1f  %8.1f %8.1f %8.1f  %dx%d%s, %d\n", qPrintable(program.label),
-            frame.median, frame.min, frame.max, mapped.median, rss.median, rss.min, rss.max, window.width(),
-            window.height(), window == screen ? "" : " (not the screen's size)", program.failed);
+        const double longestWait = longestWaitOf(program);
+        std::printf("%-26s %8.1f %8.1f %8.1f  %8.1f  %8.1f %8.1f %8.1f  %8.0f  %dx%d%s, %d\n",
+            qPrintable(program.label), frame.median, frame.min, frame.max, mapped.median, rss.median, rss.min, rss.max,
+            longestWait, window.width(), window.height(), window == screen ? "" : " (not the screen's size)",
+            program.failed);
     }
     return allMeasured;
 }
@@ -143,6 +157,24 @@ bool printGoal(const char* what, const ComparedProgram& program, const ComparedP
     const bool met = ratio <= limit;
     std::printf("  %-26s %-12s %5.2fx %s's (goal at most %.1fx: %s)\n", qPrintable(program.label), what, ratio,
         qPrintable(reference.label), limit, met ? "met" : "MISSED");
+    return met;
+}
+
+bool printDelayGoal(const ComparedProgram& program, const ComparedProgram& reference, double limitMs)
+{
+    const double delay = program.median(&StartupRun::firstFrameMs) - reference.median(&StartupRun::firstFrameMs);
+    const bool met = delay <= limitMs;
+    std::printf("  %-26s %-12s %+6.1f ms after %s's (goal at most %+.0f ms: %s)\n", qPrintable(program.label),
+        "first frame", delay, qPrintable(reference.label), limitMs, met ? "met" : "MISSED");
+    return met;
+}
+
+bool printWaitGoal(const ComparedProgram& program, double limitMs)
+{
+    const double longest = longestWaitOf(program);
+    const bool met = longest >= 0 && longest <= limitMs;
+    std::printf("  %-26s %-12s %6.0f ms at most, after the first frame (goal at most %.0f ms: %s)\n",
+        qPrintable(program.label), "GUI wait", longest, limitMs, met ? "met" : "MISSED");
     return met;
 }
 

@@ -33,6 +33,11 @@ bool compareStartups(FirstFrameWatcher& watcher, std::vector<ComparedProgram>& p
 bool printGoal(const char* what, const ComparedProgram& program, const ComparedProgram& reference,
     double StartupRun::*figure, double limit);
 
+/// Prints how much later @p program's first frame came than @p reference's, and whether that is within @p limitMs.
+bool printDelayGoal(const ComparedProgram& program, const ComparedProgram& reference, double limitMs);
+/// Prints the longest wait of @p program's GUI thread over its runs, and whether it is within @p limitMs.
+bool printWaitGoal(const ComparedProgram& program, double limitMs);
+
 class QCommandLineParser;
 
 /// The options every start-up benchmark takes: --runs, --timeout and --settle.
