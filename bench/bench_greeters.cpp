@@ -5,8 +5,9 @@
 // peak RSS, side by side with the GTK greeter Debian ships and with the floor of a Qt Widgets
 // program: a 100-widget Designer form loaded with QUiLoader, without GL integration or Designer
 // plug-ins. Every LightDM greeter is started by the same stand-in for the daemon, which answers
-// its CONNECT; all run in turn on the X server of DISPLAY (see bench_startup). After its first
-// frame each window is pinged for a second: the longest wait is how long its GUI thread stalled.
+// its CONNECT (ours by the command of its desktop file, as LightDM does); all run in turn on the
+// X server of DISPLAY (see bench_startup). After its first frame each window is pinged for a
+// second: the longest wait is how long its GUI thread stalled.
 //
 // The LightDM greeter is also started where the machine keeps it waiting: a user directory of 25
 // accounts that answers in 50 ms an entry or never (a preloaded getpwent over nss_wrapper), and
@@ -56,6 +57,24 @@ int main(int argc, char** argv)
     const auto underDaemon = [&](const QString& greeter, const QStringList& extra = QStringList()) {
         return greeterEnvironment + extra + QStringList { QStringLiteral(DAEMON_STUB_PROGRAM), greeter };
     };
+    // Ours as LightDM starts it: by the command of its desktop file, here from the build tree.
+    QFile desktop(QStringLiteral(GREETER_DESKTOP_FILE));
+    QStringList exec;
+    if (desktop.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : desktop.readAll().split('\n')) {
+            if (line.startsWith("Exec="))
+                exec = QString::fromUtf8(line.mid(5)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        }
+    }
+    if (exec.isEmpty() || exec.last() != QLatin1String("vestibule-lightdm-greeter")) {
+        std::fprintf(stderr, "bench_greeters: %s has no Exec line that starts the greeter\n", GREETER_DESKTOP_FILE);
+        return 1;
+    }
+    exec.first() = executablePath(exec.first());
+    exec.last() = QStringLiteral(GREETER_PROGRAM);
+    const auto ours = [&](const QStringList& extra) {
+        return greeterEnvironment + extra + QStringList { QStringLiteral(DAEMON_STUB_PROGRAM) } + exec;
+    };
     const QString systemRoot = QStringLiteral("VESTIBULE_SYSTEM_ROOT=") + QStringLiteral(SYSTEM_ROOT);
 
     // The directory: nobody in the passwd file, 25 people in the user database.
@@ -91,18 +110,13 @@ int main(int argc, char** argv)
 
     std::vector<ComparedProgram> programs {
         { QStringLiteral("Qt floor"), { QStringLiteral(BARE_FORM_PROGRAM), QStringLiteral("--lean") }, {}, 0 },
-        { QStringLiteral("vestibule-lightdm-greeter"), underDaemon(QStringLiteral(GREETER_PROGRAM), { systemRoot }), {},
-            0 },
+        { QStringLiteral("vestibule-lightdm-greeter"), ours({ systemRoot }), {}, 0 },
         { QStringLiteral("vestibule-preview"), { QStringLiteral(PREVIEW_PROGRAM), QStringLiteral("--fullscreen") }, {},
             0 },
-        { QStringLiteral("greeter, directory 50 ms"), underDaemon(QStringLiteral(GREETER_PROGRAM), directory("50")), {},
-            0 },
-        { QStringLiteral("greeter, directory never"), underDaemon(QStringLiteral(GREETER_PROGRAM), directory("never")),
-            {}, 0 },
+        { QStringLiteral("greeter, directory 50 ms"), ours(directory("50")), {}, 0 },
+        { QStringLiteral("greeter, directory never"), ours(directory("never")), {}, 0 },
         { QStringLiteral("greeter, silent bus"),
-            underDaemon(QStringLiteral(GREETER_PROGRAM),
-                { systemRoot, QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + PrivateSystemBus::address() }),
-            {}, 0 },
+            ours({ systemRoot, QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + PrivateSystemBus::address() }), {}, 0 },
     };
     const ComparedProgram* gtk = nullptr;
     for (const char* peer : { "/usr/sbin/lightdm-gtk-greeter", "/usr/sbin/slick-greeter" }) {

@@ -239,7 +239,6 @@ StartupRun FirstFrameWatcher::measure(const QStringList& command, const StartupL
     const Clock::time_point deadline = program.startTime() + std::chrono::milliseconds(limits.timeoutMs);
     const auto settle = std::chrono::milliseconds(limits.settleMs);
     Clock::time_point mapped, painted;
-    bool probed = false;
     for (;;) {
         while (XPending(d->display)) {
             XEvent event;
@@ -257,9 +256,9 @@ StartupRun FirstFrameWatcher::measure(const QStringList& command, const StartupL
                 break;
             }
         }
-        if (d->painted && limits.probeMs > 0 && !probed) {
+        if (d->painted && limits.probeMs > 0 && !run.probed) {
             run.longestWaitMs = EventLoopProbe::longestWait(d->target, limits.probeMs);
-            probed = true;
+            run.probed = true;
         }
         const Clock::time_point now = Clock::now();
         if (d->painted && now >= painted + settle)

@@ -19,8 +19,9 @@ struct StartupRun {
     double peakRssMiB = 0;
     /// The window's size when its first frame was painted.
     QSize window;
-    /// The longest the program kept its GUI thread from a ping after the first frame, in ms; -1
-    /// when a ping went unanswered, 0 when not probed.
+    /// Whether the window was pinged after its first frame (StartupLimits::probeMs).
+    bool probed = false;
+    /// The longest the program then kept its GUI thread from a ping, in ms; -1 when a ping went unanswered.
     double longestWaitMs = 0;
 };
 

@@ -42,7 +42,7 @@ double longestWaitOf(const ComparedProgram& program)
 
 void printRun(const ComparedProgram& program, const StartupRun& run, const char* when)
 {
-    if (run.ok && run.longestWaitMs != 0)
+    if (run.ok && run.probed)
         std::printf("  %-8s %-26s mapped %7.1f ms  first frame %7.1f ms  peak RSS %6.1f MiB  GUI wait %4.0f ms\n", when,
             qPrintable(program.label), run.mappedMs, run.firstFrameMs, run.peakRssMiB, run.longestWaitMs);
     else if (run.ok)

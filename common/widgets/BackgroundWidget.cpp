@@ -49,46 +49,55 @@ QImage BackgroundWidget::cachedImage() const
 
 void BackgroundWidget::updateCachedImage()
 {
-    const int width = this->width();
-    const int height = this->height();
+    m_cachedImage = compose(m_image.toImage(), m_keepProportions, m_logo.toImage(), m_color, m_blurRadius, geometry());
+}
+
+QImage BackgroundWidget::compose(
+    QImage picture, bool keepProportions, const QImage& logo, const QColor& color, double blurRadius, const QRect& area)
+{
+    const int width = area.width();
+    const int height = area.height();
+    // An opaque picture of the exact size and nothing over it is the image itself, unshared.
+    if (!picture.hasAlphaChannel() && picture.size() == area.size() && logo.isNull() && !color.isValid()
+        && blurRadius <= 0.0)
+        return picture;
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     // The scaled picture covers the whole canvas; only where it is missing or translucent
     // would uninitialised memory show, so only then is the canvas filled first.
-    if (m_image.isNull() || m_image.hasAlphaChannel())
+    if (picture.isNull() || picture.hasAlphaChannel())
         canvas.fill(canvasColor);
     {
         QPainter painter(&canvas);
-        if (!m_image.isNull()) {
-            const Qt::AspectRatioMode mode = m_keepProportions ? Qt::KeepAspectRatioByExpanding : Qt::IgnoreAspectRatio;
+        if (!picture.isNull()) {
+            const Qt::AspectRatioMode mode = keepProportions ? Qt::KeepAspectRatioByExpanding : Qt::IgnoreAspectRatio;
             painter.setCompositionMode(
-                m_image.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-            painter.drawPixmap(0, 0, m_image.scaled(width, height, mode, Qt::SmoothTransformation));
+                picture.hasAlphaChannel() ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, picture.scaled(width, height, mode, Qt::SmoothTransformation));
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            picture = QImage();
         }
 
-        if (!m_logo.isNull()) {
+        if (!logo.isNull()) {
             // The logo is only ever reduced, never enlarged.
-            const float scale = std::min(float(width) / float(m_logo.width()), float(height) / float(m_logo.height()));
-            QSize size = m_logo.size();
+            const float scale = std::min(float(width) / float(logo.width()), float(height) / float(logo.height()));
+            QSize size = logo.size();
             if (scale < 1.0f)
-                size = QSize(int(m_logo.width() * scale), int(m_logo.height() * scale));
+                size = QSize(int(logo.width() * scale), int(logo.height() * scale));
             int x = 0;
             int y = 0;
-            const QRect area = geometry();
             CalcLogoPosition(size.width(), size.height(), area.x(), area.y(), width, height, "BottomRight", &x, &y);
-            painter.drawPixmap(x, y, m_logo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.drawImage(x, y, logo.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
 
-        if (m_color.isValid()) {
-            painter.setBrush(QBrush(m_color));
+        if (color.isValid()) {
+            painter.setBrush(QBrush(color));
             painter.drawRect(QRect(QPoint(-1, -1), QPoint(width, height)));
         }
     }
 
-    if (m_blurRadius > 0.0)
-        m_cachedImage = Utils::blurred(canvas, canvas.rect(), int(m_blurRadius), false);
-    else
-        m_cachedImage = canvas;
+    if (blurRadius > 0.0)
+        return Utils::blurred(canvas, canvas.rect(), int(blurRadius), false);
+    return canvas;
 }
 
 void BackgroundWidget::paintEvent(QPaintEvent* event)

@@ -29,6 +29,14 @@ public:
 
     /// Composes the image for the current size.
     void updateCachedImage();
+    /**
+     * What updateCachedImage() composes for a widget at @p area with these layers: any thread
+     * may call it, so that a screen can have its backdrop composed while it builds the rest. A
+     * picture moved in is let go of before the blur, which needs the room.
+     * An addition to the interface of the constructor.
+     */
+    static QImage compose(QImage picture, bool keepProportions, const QImage& logo, const QColor& color,
+        double blurRadius, const QRect& area);
     /// The last composed image (null before the first resize).
     QImage cachedImage() const;
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void passwordChangeReachesTheHostOncePerAnswer();
     void autoLoginRunsTheCountdown();
     void backgroundFollowsTheSize();
+    void backgroundMadeAheadIsTheSame();
 };
 
 void TestStandardTheme::initTestCase()
@@ -603,6 +605,33 @@ void TestStandardTheme::backgroundFollowsTheSize()
     const QPixmap snapshot = widget->backgroundPixmap();
     QCOMPARE(snapshot.size() / snapshot.devicePixelRatio(), QSize(960, 540));
     QCOMPARE(snapshot.toImage().pixelColor(480, 240), QColor(Qt::darkRed));
+}
+
+/// The backdrop composed on the side while the forms load is the one composed when shown.
+void TestStandardTheme::backgroundMadeAheadIsTheSame()
+{
+    ScopedSystemRoot root;
+    ThemeCopy theme(QStringLiteral(FIXTURE_THEME_DIR));
+    QImage picture(64, 36, QImage::Format_RGB32);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixelColor(x, y, QColor(x * 4, y * 7, 200));
+    }
+    picture.save(theme.file("wallpaper.png"));
+    TestFiles::write(theme.file("settings.yaml"),
+        "background:\n  path: wallpaper.png\n  keep_proportions: true\n  color_overlay: [12, 16, 24, 110]\n"
+        "  blur:\n    enable: true\n    radius: 12\n");
+    GreeterRig rig;
+    BaseThemeWidget* widget = rig.createTheme(theme.path(), plugin);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    widget->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QImage expected;
+    QVERIFY(QMetaObject::invokeMethod(
+        widget, "backgroundImage", Q_RETURN_ARG(QImage, expected), Q_ARG(QSize, screen), Q_ARG(double, 1.0)));
+    QCOMPARE(widget->backgroundPixmap().toImage().convertToFormat(QImage::Format_RGB32),
+        expected.convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestStandardTheme)

@@ -23,14 +23,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -213,6 +216,9 @@ void ThemeWidgetCore::loadThemeSettings()
     } catch (const std::exception&) {
         // A theme without settings still gives a working screen, with no picture and no renamings.
     }
+    // Not sized yet: the backdrop of the likely size is read and composed while the forms load.
+    if (!isVisible() && !testAttribute(Qt::WA_Resized))
+        prepareBackground();
 }
 
 void ThemeWidgetCore::applySessionAliases(QMap<QString, SessionDescription>& sessions) const
@@ -283,7 +289,8 @@ void ThemeWidgetCore::createBackground()
     background = new BackgroundWidget(this);
     // Hosts build the theme before they give it its size. The picture is chosen for the
     // screen, so the choice waits for the first real size rather than being made (and a
-    // wallpaper decoded and blurred) for a size the screen never has.
+    // wallpaper decoded and blurred) for a size the screen never has; the backdrop of the
+    // likely size is made on the side meanwhile (see loadThemeSettings()).
     if (isVisible() || testAttribute(Qt::WA_Resized))
         applyBackground();
     else
@@ -295,13 +302,19 @@ bool ThemeWidgetCore::backgroundPending() const
     return m_backgroundPending;
 }
 
+void ThemeWidgetCore::reportRefusedPicture(const QString& path, const QString& error)
+{
+    // A picture the theme names but does not ship is nothing new; one refused is worth a line.
+    if (QFileInfo::exists(path))
+        std::fprintf(stderr, "nimb-qdm: a picture of the theme is not shown: %s\n", qUtf8Printable(error));
+}
+
 QPixmap ThemeWidgetCore::readPicture(const QString& path, const QSize& shownSize)
 {
     QString error;
     const QImage image = UntrustedImage::read(path, shownSize, UntrustedImage::themeLimits(), &error);
-    // A picture the theme names but does not ship is nothing new; one refused is worth a line.
-    if (image.isNull() && QFileInfo::exists(path))
-        std::fprintf(stderr, "nimb-qdm: a picture of the theme is not shown: %s\n", qUtf8Printable(error));
+    if (image.isNull())
+        reportRefusedPicture(path, error);
     return QPixmap::fromImage(image);
 }
 
@@ -333,7 +346,13 @@ QImage ThemeWidgetCore::backgroundImage(const QSize& size, double ratio)
     return composer.cachedImage();
 }
 
-void ThemeWidgetCore::configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio)
+bool ThemeWidgetCore::BackgroundLayers::operator==(const BackgroundLayers& other) const
+{
+    return picture == other.picture && pictureSize == other.pictureSize && logo == other.logo
+        && blurRadius == other.blurRadius && color == other.color && keepProportions == other.keepProportions;
+}
+
+ThemeWidgetCore::BackgroundLayers ThemeWidgetCore::backgroundLayers(const QSize& size, qreal ratio) const
 {
     BackgroundSettings settings;
     try {
@@ -342,35 +361,89 @@ void ThemeWidgetCore::configureBackground(BackgroundWidget* target, const QSize&
         // Values of the wrong kind leave the background unset.
     }
 
+    BackgroundLayers layers;
     const int deviceWidth = qRound(size.width() * ratio);
     const int deviceHeight = qRound(size.height() * ratio);
     const QDir themeDir(description.dirPath());
-
     if (settings.hasPath) {
-        QString path;
         if (settings.path == defaultWallpaperName) {
             completeDefaultWallpaperSettings(settings);
             bool found = false;
-            path = QString::fromStdString(
+            layers.picture = QString::fromStdString(
                 Utils::FindNimbWallPaper(deviceWidth, deviceHeight, &found, systemInfo.wallpaperDir));
         } else {
-            path = themeDir.absoluteFilePath(settings.path);
+            layers.picture = themeDir.absoluteFilePath(settings.path);
         }
-        target->setImage(loadPicture(path, QSize(deviceWidth, deviceHeight)));
+        layers.pictureSize = QSize(deviceWidth, deviceHeight);
     }
     if (settings.logo.hasEnable && settings.logo.enable) {
-        const QString logo = settings.logo.hasPath
+        layers.logo = settings.logo.hasPath
             ? settings.logo.path
             : themeDir.absoluteFilePath(QString::fromStdString(Utils::NimbDefaultLogoPath(
                 QFile::encodeName(SystemPaths::defaultLogoBase()).toStdString(), deviceWidth, deviceHeight, "white")));
-        target->setLogo(readPicture(logo, QSize()));
     }
     if (settings.blur.hasEnable && settings.blur.enable)
-        target->setBlurRadius(settings.blur.hasRadius ? settings.blur.radius : 0.0);
+        layers.blurRadius = settings.blur.hasRadius ? settings.blur.radius : 0.0;
     if (settings.hasColorOverlay)
-        target->setColor(settings.colorOverlay);
+        layers.color = settings.colorOverlay;
     if (settings.hasKeepProportions)
-        target->setKeepProportions(settings.keepProportions);
+        layers.keepProportions = settings.keepProportions;
+    return layers;
+}
+
+void ThemeWidgetCore::prepareBackground()
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_preparedSize = screen->geometry().size();
+    m_preparedLayers = backgroundLayers(m_preparedSize, screen->devicePixelRatio());
+    m_preparedBackground = std::async(std::launch::async, [layers = m_preparedLayers, size = m_preparedSize] {
+        PreparedBackground prepared;
+        if (!layers.picture.isEmpty()) {
+            prepared.picture = UntrustedImage::read(
+                layers.picture, layers.pictureSize, UntrustedImage::themeLimits(), &prepared.pictureError);
+            prepared.pictureRead = !prepared.picture.isNull();
+        }
+        if (!layers.logo.isEmpty()) {
+            prepared.logo
+                = UntrustedImage::read(layers.logo, QSize(), UntrustedImage::themeLimits(), &prepared.logoError);
+            prepared.logoRead = !prepared.logo.isNull();
+        }
+        // Opaque, so that the widget shows it as it is instead of composing a copy.
+        prepared.composed = BackgroundWidget::compose(std::move(prepared.picture), layers.keepProportions,
+            prepared.logo, layers.color, layers.blurRadius, QRect(QPoint(), size))
+                                .convertToFormat(QImage::Format_RGB32);
+        return prepared;
+    });
+}
+
+void ThemeWidgetCore::configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio)
+{
+    const BackgroundLayers layers = backgroundLayers(size, ratio);
+    if (target == background && m_preparedBackground.valid() && m_preparedSize == size && m_preparedLayers == layers) {
+        PreparedBackground prepared = m_preparedBackground.get();
+        if (!layers.picture.isEmpty() && !prepared.pictureRead)
+            reportRefusedPicture(layers.picture, prepared.pictureError);
+        if (!layers.logo.isEmpty() && !prepared.logoRead)
+            reportRefusedPicture(layers.logo, prepared.logoError);
+        // The widget shows what was composed; at another size it reads and composes again.
+        target->setImage(QPixmap::fromImage(std::move(prepared.composed)));
+        target->setLogo(QPixmap());
+        target->setBlurRadius(0.0);
+        target->setColor(QColor());
+        target->setKeepProportions(false);
+        return;
+    }
+    if (target == background)
+        m_preparedBackground = {};
+    target->setImage(loadPicture(layers.picture, layers.pictureSize));
+    target->setLogo(layers.logo.isEmpty() ? QPixmap() : readPicture(layers.logo, QSize()));
+    target->setBlurRadius(layers.blurRadius);
+    target->setColor(layers.color);
+    target->setKeepProportions(layers.keepProportions);
 }
 
 void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QImage>
 #include <QKeySequence>
 #include <QList>
 #include <QMap>
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 
 class BackgroundWidget;
 class CommonWidget;
@@ -180,16 +182,43 @@ private:
     static void retainRoom(QWidget* widget);
     QWidget* buildForm(const QString& fileName) const;
     QPixmap loadPicture(const QString& path, const QSize& shownSize);
+    /// What the backdrop is made of at @p size: the settings' choice, from files not yet read.
+    struct BackgroundLayers {
+        QString picture;
+        QSize pictureSize; ///< the picture is decoded just large enough to cover it
+        QString logo;
+        double blurRadius = 0.0;
+        QColor color;
+        bool keepProportions = false;
+        bool operator==(const BackgroundLayers& other) const;
+    };
+    BackgroundLayers backgroundLayers(const QSize& size, qreal ratio) const;
+    /// The backdrop of the screen's likely size, read and composed on a thread of its own while the forms load.
+    void prepareBackground();
     /// Sets wallpaper, logo, blur and veil of @p target as the settings choose them for @p size.
     void configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio);
     /// A picture the theme names, read with the bounds of UntrustedImage, no larger than @p shownSize.
     static QPixmap readPicture(const QString& path, const QSize& shownSize);
+    static void reportRefusedPicture(const QString& path, const QString& error);
 
     // The last wallpaper decoded: a resize to the same file, no larger, does not decode it again.
     QString m_wallpaperPath;
     QSize m_wallpaperShownSize;
     QPixmap m_wallpaper;
     bool m_backgroundPending = false;
+    /// The backdrop composed ahead, and for what.
+    struct PreparedBackground {
+        QImage picture;
+        bool pictureRead = false;
+        QString pictureError;
+        QImage logo;
+        bool logoRead = false;
+        QString logoError;
+        QImage composed;
+    };
+    std::future<PreparedBackground> m_preparedBackground;
+    BackgroundLayers m_preparedLayers;
+    QSize m_preparedSize;
     QPointer<NewPasswordDialog> m_passwordDialog;
     QPointer<QInputDialog> m_questionDialog;
     /// Where the keyboard was when each open dialog or box came up, to give it back when it closes.

@@ -18,7 +18,7 @@ namespace OffThread
  * thread waiting for one is left behind, never the screen or the program's end. @p work must
  * not use @p receiver.
  */
-template <typename Work, typename Deliver>
+template<typename Work, typename Deliver>
 void run(QObject* receiver, Work work, Deliver deliver)
 {
     QPointer<QObject> guard(receiver);

@@ -10,7 +10,11 @@
 namespace ProcessGuard
 {
 
-/// glibc's malloc settings the greeter runs with: freed chunks filled with 0xA5, no per-thread cache.
+/**
+ * glibc's malloc settings the greeter runs with: freed chunks filled with 0xA5, no per-thread
+ * cache. The desktop file LightDM starts the greeter by gives them already, which spares the
+ * re-execution (every shared library loaded twice); tests/packaging checks that they match.
+ */
 inline constexpr char scrubbingTunables[] = "glibc.malloc.perturb=165:glibc.malloc.tcache_count=0";
 
 /// Whether @p argv asks for a debuggable greeter ("--debug"), before any option is parsed.

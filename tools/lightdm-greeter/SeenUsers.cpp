@@ -39,7 +39,8 @@ constexpr qint64 mostDmrcBytes = 64 * 1024;
 /// The whole of a small regular file the user owns; never blocks on a pipe or a device, never follows a link.
 QByteArray readSmallFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return QByteArray();
     QByteArray bytes;
@@ -92,8 +93,8 @@ Homes readHomeFiles(const QList<PasswdLine>& accounts)
         }
     }
     QStringList errors;
-    const QList<QImage> images = UntrustedImage::readAll(
-        facePaths, UntrustedImage::faceSize(), UntrustedImage::faceLimits(), 2000, &errors);
+    const QList<QImage> images
+        = UntrustedImage::readAll(facePaths, UntrustedImage::faceSize(), UntrustedImage::faceLimits(), 2000, &errors);
     for (int i = 0; i < faceUsers.size(); ++i) {
         if (images.at(i).isNull())
             homes.refused << faceUsers.at(i) + QStringLiteral(": ") + errors.value(i);
@@ -138,13 +139,14 @@ QString SeenUsers::lastSession(const QString& user) const
 
 void SeenUsers::readHomes(const QList<PasswdLine>& accounts)
 {
-    OffThread::run(this, [accounts] { return readHomeFiles(accounts); },
+    OffThread::run(
+        this, [accounts] { return readHomeFiles(accounts); },
         [this](Homes homes) {
             // The user's own name, never anything of the file: whoever wrote it may read this log.
             for (const QString& refused : qAsConst(homes.refused)) {
-                reportOnStderr(QStringLiteral("the face of %1 is not shown: %2")
-                                   .arg(refused.section(QStringLiteral(": "), 0, 0),
-                                       refused.section(QStringLiteral(": "), 1)));
+                reportOnStderr(
+                    QStringLiteral("the face of %1 is not shown: %2")
+                        .arg(refused.section(QStringLiteral(": "), 0, 0), refused.section(QStringLiteral(": "), 1)));
             }
             m_dmrcSessions.insert(homes.sessions);
             if (!homes.faces.isEmpty())
@@ -171,34 +173,35 @@ void SeenUsers::askAccountsService()
         auto remaining = std::make_shared<int>(paths.size());
         m_answer.clear();
         for (const QDBusObjectPath& path : qAsConst(paths)) {
-            QDBusMessage ask = QDBusMessage::createMethodCall(
-                accountsService, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+            QDBusMessage ask = QDBusMessage::createMethodCall(accountsService, path.path(),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
             ask.setArguments({ userInterface });
             auto* details = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(ask), this);
-            connect(details, &QDBusPendingCallWatcher::finished, this, [this, remaining](QDBusPendingCallWatcher* done) {
-                done->deleteLater();
-                const QVariantMap values = propertiesOf(done->reply());
-                PasswdLine account;
-                account.name = values.value(QStringLiteral("UserName")).toString();
-                account.gecos = values.value(QStringLiteral("RealName")).toString();
-                account.dir = values.value(QStringLiteral("HomeDirectory")).toString();
-                account.shell = values.value(QStringLiteral("Shell")).toString();
-                account.uid = uint32_t(values.value(QStringLiteral("Uid")).toULongLong());
-                // Older AccountsService names the session XSession, newer ones Session.
-                QString session = values.value(QStringLiteral("XSession")).toString();
-                if (session.isEmpty())
-                    session = values.value(QStringLiteral("Session")).toString();
-                if (account.isValid() && !session.isEmpty())
-                    m_accountsServiceSessions.insert(account.name, session);
-                if (account.isValid() && !values.value(QStringLiteral("SystemAccount")).toBool())
-                    m_answer << account;
-                if (--*remaining > 0)
-                    return;
-                std::sort(m_answer.begin(), m_answer.end(),
-                    [](const PasswdLine& a, const PasswdLine& b) { return a.name < b.name; });
-                emit accountsServiceAnswered(m_answer);
-                m_answer.clear();
-            });
+            connect(
+                details, &QDBusPendingCallWatcher::finished, this, [this, remaining](QDBusPendingCallWatcher* done) {
+                    done->deleteLater();
+                    const QVariantMap values = propertiesOf(done->reply());
+                    PasswdLine account;
+                    account.name = values.value(QStringLiteral("UserName")).toString();
+                    account.gecos = values.value(QStringLiteral("RealName")).toString();
+                    account.dir = values.value(QStringLiteral("HomeDirectory")).toString();
+                    account.shell = values.value(QStringLiteral("Shell")).toString();
+                    account.uid = uint32_t(values.value(QStringLiteral("Uid")).toULongLong());
+                    // Older AccountsService names the session XSession, newer ones Session.
+                    QString session = values.value(QStringLiteral("XSession")).toString();
+                    if (session.isEmpty())
+                        session = values.value(QStringLiteral("Session")).toString();
+                    if (account.isValid() && !session.isEmpty())
+                        m_accountsServiceSessions.insert(account.name, session);
+                    if (account.isValid() && !values.value(QStringLiteral("SystemAccount")).toBool())
+                        m_answer << account;
+                    if (--*remaining > 0)
+                        return;
+                    std::sort(m_answer.begin(), m_answer.end(),
+                        [](const PasswdLine& a, const PasswdLine& b) { return a.name < b.name; });
+                    emit accountsServiceAnswered(m_answer);
+                    m_answer.clear();
+                });
         }
     });
 }
