@@ -250,10 +250,15 @@ void TestPreview::secretsNeverLeave()
     QVERIFY(!run.process.readAllStandardError().contains(sentinel.toUtf8()));
 }
 
+/// As a theme author's CI job runs it: without any display.
 void TestPreview::checkTellsGoodFromBrokenThemes()
 {
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove(QStringLiteral("DISPLAY"));
+    headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
     for (const QString& theme : { QStringLiteral(MODERN_THEME_DIR), QStringLiteral(MODERN_GENERIC_THEME_DIR) }) {
         QProcess check;
+        check.setProcessEnvironment(headless);
         check.start(preview, { QStringLiteral("--check"), theme });
         QVERIFY(check.waitForFinished(30000));
         QVERIFY2(check.exitCode() == 0, check.readAllStandardOutput().constData());
@@ -263,6 +268,7 @@ void TestPreview::checkTellsGoodFromBrokenThemes()
         "[RezGreeterTheme]\nGreeter=central_widget.ui\nPlugin=standard-theme\nWidgets=\n");
     TestFiles::write(broken.filePath(QStringLiteral("settings.yaml")), "background: [\n");
     QProcess check;
+    check.setProcessEnvironment(headless);
     check.start(preview, { QStringLiteral("--check"), broken.path() });
     QVERIFY(check.waitForFinished(30000));
     QCOMPARE(check.exitCode(), 1);

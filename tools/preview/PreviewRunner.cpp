@@ -94,6 +94,11 @@ PreviewRunner::PreviewRunner(const PreviewOptions& options)
 
 void PreviewRunner::prepareEnvironment(const PreviewOptions& options)
 {
+    // Checking a theme shows no window: without a display (a theme author's CI job, an SSH
+    // session) it runs off screen instead of ending on a display it cannot open.
+    if (!options.checkDir.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!options.scale.isEmpty())
         qputenv("QT_SCALE_FACTOR", options.scale.toUtf8());
     else if (options.fullscreen)
