@@ -99,16 +99,23 @@ bool blackBlock(XImage* image, const QRect& area)
     return false;
 }
 
+/// Windows come and go while the test looks: one gone between two requests is no failure.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Seen lookAtScreen(const QMap<QString, QRect>& monitors)
 {
     Seen screen;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return screen;
+    const auto previousHandler = XSetErrorHandler(ignoreErrors);
     if (const Window login = loginWindow(display)) {
         XWindowAttributes attributes;
-        XGetWindowAttributes(display, login, &attributes);
-        screen.login = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        if (XGetWindowAttributes(display, login, &attributes))
+            screen.login = QRect(attributes.x, attributes.y, attributes.width, attributes.height);
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display, &focus, &revert);
@@ -124,6 +131,7 @@ Seen lookAtScreen(const QMap<QString, QRect>& monitors)
     if (image)
         XDestroyImage(image);
     XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
     return screen;
 }
 

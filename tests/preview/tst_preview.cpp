@@ -256,6 +256,7 @@ void TestPreview::checkTellsGoodFromBrokenThemes()
     QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
     headless.remove(QStringLiteral("DISPLAY"));
     headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    headless.remove(QStringLiteral("QT_QPA_PLATFORM"));
     for (const QString& theme : { QStringLiteral(MODERN_THEME_DIR), QStringLiteral(MODERN_GENERIC_THEME_DIR) }) {
         QProcess check;
         check.setProcessEnvironment(headless);

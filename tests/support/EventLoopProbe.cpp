@@ -32,6 +32,12 @@ bool awaitAnswer(Display* display, Atom ping, long serial, int timeoutMs)
     return false;
 }
 
+/// A window gone while it is pinged is a ping unanswered, not the end of the prober.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 int EventLoopProbe::longestWait(unsigned long window, int durationMs)
@@ -39,6 +45,7 @@ int EventLoopProbe::longestWait(unsigned long window, int durationMs)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return -1;
+    const auto previousHandler = XSetErrorHandler(ignoreErrors);
     const Window root = DefaultRootWindow(display);
     // The program sends its answer to the root window, for the window manager.
     XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
@@ -68,5 +75,6 @@ int EventLoopProbe::longestWait(unsigned long window, int durationMs)
         QThread::msleep(10);
     }
     XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
     return longest;
 }

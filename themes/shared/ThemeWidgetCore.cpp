@@ -265,14 +265,17 @@ void loadForm(QWidget* form, const Load& load)
 
 void ThemeWidgetCore::createCommonWidget(const QMap<QString, SessionDescription>& sessions)
 {
-    commonWidget = new CommonWidget();
+    // Made where they stay: a styled form moved under another parent is styled again, whole.
+    commonWidget = new CommonWidget(this);
     loadForm(buildForm(QStringLiteral("/common_widget.ui")), [this](QWidget* form) { commonWidget->load(form); });
     commonWidget->setAvailableSessions(sessions);
 }
 
 void ThemeWidgetCore::createLoginWidget(LoginMode mode, const QString& greeting)
 {
-    loginWidget = new LoginWidget();
+    const auto* area
+        = commonWidget ? commonWidget->findChild<QGridLayout*>(QStringLiteral("centralGridLayout")) : nullptr;
+    loginWidget = new LoginWidget(area ? area->parentWidget() : nullptr);
     loadForm(buildForm(QStringLiteral("/central_widget.ui")), [this, mode, &greeting](QWidget* form) {
         if (mode == LoginMode::Generic) {
             loginWidget->loadGeneric(form, description);
@@ -287,6 +290,7 @@ void ThemeWidgetCore::createLoginWidget(LoginMode mode, const QString& greeting)
 void ThemeWidgetCore::createBackground()
 {
     background = new BackgroundWidget(this);
+    background->lower();
     // Hosts build the theme before they give it its size. The picture is chosen for the
     // screen, so the choice waits for the first real size rather than being made (and a
     // wallpaper decoded and blurred) for a size the screen never has; the backdrop of the
