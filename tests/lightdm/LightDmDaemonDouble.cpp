@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace
@@ -416,6 +417,16 @@ QString LightDmDaemonDouble::endedReason()
     if (m_process.exitStatus() == QProcess::CrashExit)
         return QStringLiteral("the greeter was killed by signal %1").arg(m_process.exitCode());
     return QStringLiteral("the greeter exited with status %1").arg(m_process.exitCode());
+}
+
+void LightDmDaemonDouble::GreeterProcess::setupChildProcess()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+void LightDmDaemonDouble::hangUp()
+{
+    closeOurEnds();
 }
 
 void LightDmDaemonDouble::closeOurEnds()

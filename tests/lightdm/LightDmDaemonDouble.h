@@ -121,6 +121,8 @@ public:
 
     /// Ends the greeter: SIGTERM, then SIGKILL when it still runs 5 s later.
     void stop();
+    /// Closes the daemon's ends of both pipes, as a daemon that went away; the greeter runs on.
+    void hangUp();
     bool isRunning() const;
     qint64 processId() const;
     int exitCode() const { return m_process.exitCode(); }
@@ -155,7 +157,13 @@ private:
     QString endedReason();
     void closeOurEnds();
 
-    QProcess m_process;
+    /// The greeter, ended by the kernel should the test crash before it can stop it.
+    class GreeterProcess : public QProcess
+    {
+    protected:
+        void setupChildProcess() override;
+    };
+    GreeterProcess m_process;
     QList<QPair<QString, QString>> m_hints;
     int m_readFd = -1; // from the greeter
     int m_writeFd = -1; // to the greeter

@@ -720,7 +720,10 @@ void LightDmGreeterTest::waitsForNothing()
 
     for (const QString& step : qAsConst(script))
         QVERIFY2(run(daemon, step), qPrintable(step + QStringLiteral("\n") + QString::fromUtf8(daemon.output())));
-    daemon.stop();
+    // A daemon that goes away ends its greeter, which otherwise polled the closed pipe for ever.
+    daemon.hangUp();
+    QVERIFY2(daemon.waitForFinished(5000), daemon.output().constData());
+    QVERIFY(daemon.output().contains("the LightDM daemon has gone"));
     m_bus.reset();
 }
 

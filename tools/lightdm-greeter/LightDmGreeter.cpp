@@ -23,7 +23,11 @@
 #include <QDir>
 #include <QLightDM/Power>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+
+#include <poll.h>
+#include <sys/ioctl.h>
 
 namespace
 {
@@ -100,6 +104,8 @@ void LightDmGreeter::start()
     m_connected = m_greeter.connectToDaemonSync();
     if (!m_connected)
         reportOnStderr(QStringLiteral("cannot connect to the LightDM daemon; nobody can log in from this screen"));
+    else
+        watchDaemon();
     try {
         const HostSetup hostSetup = setup();
         m_host.start(hostSetup, [this](GreeterManagers* managers) -> std::unique_ptr<HostBackend> {
@@ -121,6 +127,26 @@ void LightDmGreeter::start()
         reportOnStderr(
             QStringLiteral("the login screen cannot be built: %1").arg(QString::fromLocal8Bit(error.what())));
     }
+}
+
+void LightDmGreeter::watchDaemon()
+{
+    bool valid = false;
+    const int fromDaemon = qEnvironmentVariableIntValue("LIGHTDM_FROM_SERVER_FD", &valid);
+    if (!valid || fromDaemon < 0)
+        return;
+    // Only looked at, never read: LightDM's library reads what the daemon sends.
+    auto* watch = new QSocketNotifier(fromDaemon, QSocketNotifier::Read, this);
+    connect(watch, &QSocketNotifier::activated, this, [watch, fromDaemon] {
+        pollfd pipe { fromDaemon, POLLIN, 0 };
+        int waiting = 0;
+        if (::poll(&pipe, 1, 0) <= 0 || !(pipe.revents & (POLLHUP | POLLERR))
+            || (::ioctl(fromDaemon, FIONREAD, &waiting) == 0 && waiting > 0))
+            return;
+        watch->setEnabled(false);
+        reportOnStderr(QStringLiteral("the LightDM daemon has gone; the greeter ends"));
+        QCoreApplication::exit(1);
+    });
 }
 
 void LightDmGreeter::listLaterUsers(const QList<PasswdLine>& shown)

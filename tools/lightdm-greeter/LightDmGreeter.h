@@ -15,7 +15,8 @@
  * The toolkit as LightDM's greeter: connects to the daemon, learns the machine's users,
  * sessions and the daemon's hints, and shows the theme with the LightDM backend. It never
  * ends on its own errors, since LightDM would only start it again: a theme that cannot be
- * shown gives way to the default theme, then to the built-in form.
+ * shown gives way to the default theme, then to the built-in form. It ends when the daemon
+ * has gone.
  */
 class LightDmGreeter : public QObject
 {
@@ -29,6 +30,11 @@ public:
 
 private:
     HostSetup setup();
+    /**
+     * Ends the greeter when the daemon's pipe closes: nobody can log in from this screen any
+     * more, and LightDM's library would go on polling the closed pipe for ever, at full speed.
+     */
+    void watchDaemon();
     /// Adds the directory's and AccountsService's users, and the faces of home directories, as they come.
     void listLaterUsers(const QList<PasswdLine>& shown);
     /// Adds @p accounts not listed yet, with the administrator's faces only.
