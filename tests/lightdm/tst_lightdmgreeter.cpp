@@ -567,6 +567,8 @@ void LightDmGreeterTest::untrustedFace_data()
     QTest::newRow("30000x30000 PNG") << QStringLiteral("huge") << false;
     QTest::newRow("truncated PNG") << QStringLiteral("truncated") << false;
     QTest::newRow("valid face") << QStringLiteral("valid") << true;
+    // The administrator's face, read before the first frame, wins over the user's own.
+    QTest::newRow("valid face, administrator's too") << QStringLiteral("valid admin") << false;
 }
 
 /**
@@ -600,6 +602,12 @@ void LightDmGreeterTest::untrustedFace()
         QVERIFY(write(valid.left(valid.size() / 2)));
     else
         QVERIFY(write(valid));
+    if (kind.endsWith(QLatin1String(" admin"))) {
+        const QString icons = root.filePath(QStringLiteral("var/lib/AccountsService/icons"));
+        QImage admin(64, 64, QImage::Format_RGB32);
+        admin.fill(Qt::darkGreen);
+        QVERIFY(QDir().mkpath(icons) && admin.save(icons + QStringLiteral("/kim.face.icon"), "PNG"));
+    }
 
     // Two accounts: the screen lists them with their faces.
     QProcessEnvironment environment = Daemon::greeterEnvironment(root.path());
@@ -623,7 +631,8 @@ void LightDmGreeterTest::untrustedFace()
     const int magenta = magentaPixels();
     daemon.stop();
     const bool reported = daemon.output().contains("the face of kim is not shown");
-    QVERIFY2(reported != shown, daemon.output().constData());
+    QVERIFY2(reported == (kind != QLatin1String("valid") && kind != QLatin1String("valid admin")),
+        daemon.output().constData());
     if (shown)
         QVERIFY2(magenta > 500, qPrintable(QString::number(magenta)));
     else

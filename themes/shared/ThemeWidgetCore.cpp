@@ -350,12 +350,6 @@ QImage ThemeWidgetCore::backgroundImage(const QSize& size, double ratio)
     return composer.cachedImage();
 }
 
-bool ThemeWidgetCore::BackgroundLayers::operator==(const BackgroundLayers& other) const
-{
-    return picture == other.picture && pictureSize == other.pictureSize && logo == other.logo
-        && blurRadius == other.blurRadius && color == other.color && keepProportions == other.keepProportions;
-}
-
 ThemeWidgetCore::BackgroundLayers ThemeWidgetCore::backgroundLayers(const QSize& size, qreal ratio) const
 {
     BackgroundSettings settings;
@@ -403,22 +397,24 @@ void ThemeWidgetCore::prepareBackground()
     if (!screen)
         return;
     m_preparedSize = screen->geometry().size();
-    m_preparedLayers = backgroundLayers(m_preparedSize, screen->devicePixelRatio());
+    m_preparedRatio = screen->devicePixelRatio();
+    m_preparedLayers = backgroundLayers(m_preparedSize, m_preparedRatio);
     m_preparedBackground = std::async(std::launch::async, [layers = m_preparedLayers, size = m_preparedSize] {
         PreparedBackground prepared;
-        if (!layers.picture.isEmpty()) {
-            prepared.picture = UntrustedImage::read(
-                layers.picture, layers.pictureSize, UntrustedImage::themeLimits(), &prepared.pictureError);
-            prepared.pictureRead = !prepared.picture.isNull();
-        }
-        if (!layers.logo.isEmpty()) {
-            prepared.logo
-                = UntrustedImage::read(layers.logo, QSize(), UntrustedImage::themeLimits(), &prepared.logoError);
-            prepared.logoRead = !prepared.logo.isNull();
-        }
+        const auto read = [&prepared](const QString& path, const QSize& shownSize) {
+            QString error;
+            const QImage image = path.isEmpty()
+                ? QImage()
+                : UntrustedImage::read(path, shownSize, UntrustedImage::themeLimits(), &error);
+            if (!path.isEmpty() && image.isNull())
+                prepared.refused << qMakePair(path, error);
+            return image;
+        };
+        QImage picture = read(layers.picture, layers.pictureSize);
+        const QImage logo = read(layers.logo, QSize());
         // Opaque, so that the widget shows it as it is instead of composing a copy.
-        prepared.composed = BackgroundWidget::compose(std::move(prepared.picture), layers.keepProportions,
-            prepared.logo, layers.color, layers.blurRadius, QRect(QPoint(), size))
+        prepared.composed = BackgroundWidget::compose(
+            std::move(picture), layers.keepProportions, logo, layers.color, layers.blurRadius, QRect(QPoint(), size))
                                 .convertToFormat(QImage::Format_RGB32);
         return prepared;
     });
@@ -426,13 +422,14 @@ void ThemeWidgetCore::prepareBackground()
 
 void ThemeWidgetCore::configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio)
 {
-    const BackgroundLayers layers = backgroundLayers(size, ratio);
-    if (target == background && m_preparedBackground.valid() && m_preparedSize == size && m_preparedLayers == layers) {
+    // The layers of the prepared size are known already: looking for the wallpaper again would
+    // also report its misses again.
+    const bool preparedSize = m_preparedBackground.valid() && m_preparedSize == size && m_preparedRatio == ratio;
+    const BackgroundLayers layers = preparedSize ? m_preparedLayers : backgroundLayers(size, ratio);
+    if (target == background && preparedSize) {
         PreparedBackground prepared = m_preparedBackground.get();
-        if (!layers.picture.isEmpty() && !prepared.pictureRead)
-            reportRefusedPicture(layers.picture, prepared.pictureError);
-        if (!layers.logo.isEmpty() && !prepared.logoRead)
-            reportRefusedPicture(layers.logo, prepared.logoError);
+        for (const auto& [path, error] : qAsConst(prepared.refused))
+            reportRefusedPicture(path, error);
         // The widget shows what was composed; at another size it reads and composes again.
         target->setImage(QPixmap::fromImage(std::move(prepared.composed)));
         target->setLogo(QPixmap());

@@ -190,7 +190,6 @@ private:
         double blurRadius = 0.0;
         QColor color;
         bool keepProportions = false;
-        bool operator==(const BackgroundLayers& other) const;
     };
     BackgroundLayers backgroundLayers(const QSize& size, qreal ratio) const;
     /// The backdrop of the screen's likely size, read and composed on a thread of its own while the forms load.
@@ -208,17 +207,13 @@ private:
     bool m_backgroundPending = false;
     /// The backdrop composed ahead, and for what.
     struct PreparedBackground {
-        QImage picture;
-        bool pictureRead = false;
-        QString pictureError;
-        QImage logo;
-        bool logoRead = false;
-        QString logoError;
         QImage composed;
+        QList<QPair<QString, QString>> refused; ///< pictures not read, and why
     };
     std::future<PreparedBackground> m_preparedBackground;
     BackgroundLayers m_preparedLayers;
     QSize m_preparedSize;
+    qreal m_preparedRatio = 1.0;
     QPointer<NewPasswordDialog> m_passwordDialog;
     QPointer<QInputDialog> m_questionDialog;
     /// Where the keyboard was when each open dialog or box came up, to give it back when it closes.

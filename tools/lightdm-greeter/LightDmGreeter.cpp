@@ -157,9 +157,12 @@ void LightDmGreeter::listLaterUsers(const QList<PasswdLine>& shown)
     connect(&m_directory, &AccountDirectory::found, this, &LightDmGreeter::addUsers);
     connect(&m_seen, &SeenUsers::accountsServiceAnswered, this, &LightDmGreeter::addUsers);
     connect(&m_seen, &SeenUsers::homesRead, this, [this](const QMap<QString, QImage>& images) {
+        // The administrator's face of a user wins over the user's own.
         QMap<QString, QIcon> faces;
-        for (auto image = images.cbegin(); image != images.cend(); ++image)
-            faces.insert(image.key(), QIcon(QPixmap::fromImage(image.value())));
+        for (auto image = images.cbegin(); image != images.cend(); ++image) {
+            if (!m_adminFaces.contains(image.key()))
+                faces.insert(image.key(), QIcon(QPixmap::fromImage(image.value())));
+        }
         if (auto* users = HostBackend::managerOf<UsersManager>(m_host.managers()))
             users->setFaces(faces);
     });
@@ -176,7 +179,7 @@ void LightDmGreeter::addUsers(const QList<PasswdLine>& accounts)
     auto* users = HostBackend::managerOf<UsersManager>(m_host.managers());
     // A directory's homes may be far away: only the administrator's faces are read for them.
     if (users && !people.isEmpty())
-        users->addUsers(people, UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly));
+        users->addUsers(people, m_adminFaces);
 }
 
 void LightDmGreeter::askPowerActions()
@@ -207,7 +210,8 @@ HostSetup LightDmGreeter::setup()
             setup.accounts << account;
     }
     // The administrator's faces now; the users' own, from their home directories, once read.
-    setup.faces = UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly);
+    m_adminFaces = UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly);
+    setup.faces = m_adminFaces;
     setup.sessions = SessionReader::readDirs(QStringList { SystemPaths::resolve(QStringLiteral("/usr/share/xsessions")),
         SystemPaths::resolve(QStringLiteral("/usr/share/lightdm/sessions")) });
 

@@ -8,7 +8,9 @@
 #include "LogindWatcher.h"
 #include "SeenUsers.h"
 
+#include <QIcon>
 #include <QLightDM/Greeter>
+#include <QMap>
 #include <QObject>
 
 /**
@@ -49,6 +51,7 @@ private:
     QLightDM::Greeter m_greeter;
     bool m_connected = false;
     int m_powerQuestion = 0; ///< the latest question to logind about the power actions
+    QMap<QString, QIcon> m_adminFaces; ///< AccountsService's icons directory, read once
     GreeterHost m_host;
     LogindWatcher m_logind;
     AccountDirectory m_directory;

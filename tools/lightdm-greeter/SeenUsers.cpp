@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -71,7 +70,7 @@ bool exists(const QString& path)
 /// What one thread reads from the home directories.
 struct Homes {
     QMap<QString, QImage> faces;
-    QStringList refused; ///< "NAME: reason" for each face that is not shown
+    QList<QPair<QString, QString>> refused; ///< the user and the reason, for each face that is not shown
     QHash<QString, QString> sessions;
 };
 
@@ -97,7 +96,7 @@ Homes readHomeFiles(const QList<PasswdLine>& accounts)
         = UntrustedImage::readAll(facePaths, UntrustedImage::faceSize(), UntrustedImage::faceLimits(), 2000, &errors);
     for (int i = 0; i < faceUsers.size(); ++i) {
         if (images.at(i).isNull())
-            homes.refused << faceUsers.at(i) + QStringLiteral(": ") + errors.value(i);
+            homes.refused << qMakePair(faceUsers.at(i), errors.value(i));
         else
             homes.faces.insert(faceUsers.at(i), images.at(i));
     }
@@ -143,11 +142,8 @@ void SeenUsers::readHomes(const QList<PasswdLine>& accounts)
         this, [accounts] { return readHomeFiles(accounts); },
         [this](Homes homes) {
             // The user's own name, never anything of the file: whoever wrote it may read this log.
-            for (const QString& refused : qAsConst(homes.refused)) {
-                reportOnStderr(
-                    QStringLiteral("the face of %1 is not shown: %2")
-                        .arg(refused.section(QStringLiteral(": "), 0, 0), refused.section(QStringLiteral(": "), 1)));
-            }
+            for (const auto& [user, reason] : qAsConst(homes.refused))
+                reportOnStderr(QStringLiteral("the face of %1 is not shown: %2").arg(user, reason));
             m_dmrcSessions.insert(homes.sessions);
             if (!homes.faces.isEmpty())
                 emit homesRead(homes.faces);
@@ -197,8 +193,6 @@ void SeenUsers::askAccountsService()
                         m_answer << account;
                     if (--*remaining > 0)
                         return;
-                    std::sort(m_answer.begin(), m_answer.end(),
-                        [](const PasswdLine& a, const PasswdLine& b) { return a.name < b.name; });
                     emit accountsServiceAnswered(m_answer);
                     m_answer.clear();
                 });

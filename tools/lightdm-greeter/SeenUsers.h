@@ -36,7 +36,7 @@ public:
     static QString dmrcSession(const QByteArray& dmrc);
 
 Q_SIGNALS:
-    /// The people's accounts AccountsService keeps, by login name.
+    /// The people's accounts AccountsService keeps.
     void accountsServiceAnswered(const QList<PasswdLine>& accounts);
     /// The faces read from home directories, by login name.
     void homesRead(const QMap<QString, QImage>& faces);
