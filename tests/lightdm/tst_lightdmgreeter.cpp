@@ -112,27 +112,42 @@ QByteArray magentaPng()
     return bytes;
 }
 
-/// How many pixels of the X server's root window are magenta.
-int magentaPixels()
+/// What the X server's root window shows; null when the server cannot be read.
+QImage screenImage()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return -1;
+        return QImage();
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
     XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    int count = 0;
+    QImage screen(attributes.width, attributes.height, QImage::Format_RGB32);
     for (int y = 0; image && y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            if ((pixel >> 16 & 0xff) > 220 && (pixel >> 8 & 0xff) < 40 && (pixel & 0xff) > 220)
-                ++count;
-        }
+        auto* line = reinterpret_cast<QRgb*>(screen.scanLine(y));
+        for (int x = 0; x < attributes.width; ++x)
+            line[x] = QRgb(XGetPixel(image, x, y)) | 0xff000000u;
     }
     if (image)
         XDestroyImage(image);
     XCloseDisplay(display);
+    return image ? screen : QImage();
+}
+
+/// How many pixels of the X server's root window are magenta.
+int magentaPixels()
+{
+    const QImage screen = screenImage();
+    if (screen.isNull())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x) {
+            if (qRed(line[x]) > 220 && qGreen(line[x]) < 40 && qBlue(line[x]) > 220)
+                ++count;
+        }
+    }
     return count;
 }
 
@@ -727,6 +742,18 @@ void LightDmGreeterTest::waitsForNothing()
     qInfo("longest wait of the GUI thread: %d ms", longest);
     QVERIFY2(longest >= 0 && longest < 1000, qPrintable(QString::number(longest)));
 
+    if (silentBus) {
+        // A logind that answers takes the name: the power buttons come in the bottom right
+        // quarter, where nothing else moves (the clock and the text cursor are elsewhere).
+        const auto corner = [] {
+            const QImage screen = screenImage();
+            return screen.copy(screen.width() / 2, screen.height() * 3 / 4, screen.width() / 2, screen.height() / 4);
+        };
+        const QImage before = corner();
+        QVERIFY(m_bus->startStandIn(
+            QStringLiteral(FAKE_LOGIN1), QStringLiteral("org.freedesktop.login1"), { QStringLiteral("*=yes") }));
+        QVERIFY2(QTest::qWaitFor([&] { return corner() != before; }, 10000), daemon.output().constData());
+    }
     for (const QString& step : qAsConst(script))
         QVERIFY2(run(daemon, step), qPrintable(step + QStringLiteral("\n") + QString::fromUtf8(daemon.output())));
     // A daemon that goes away ends its greeter, which otherwise polled the closed pipe for ever.

@@ -5,7 +5,7 @@
 //
 //     fakelogin1 ADDRESS NAME [METHOD=ANSWER]...
 //
-// connects to the bus at ADDRESS, owns NAME and answers each METHOD of
+// connects to the bus at ADDRESS, owns NAME (taking it from an earlier stand-in) and answers each METHOD of
 // org.freedesktop.login1.Manager at /org/freedesktop/login1 with ANSWER: "error" (an error
 // reply), "int" (the number 1 instead of a string), "empty" (a reply without arguments),
 // "silent" (no reply at all) or any other word, sent as the string answer. Methods not
@@ -141,7 +141,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot join the bus: %s\n", argv[0], error.message);
         return 1;
     }
-    if (dbus_bus_request_name(connection, argv[2], DBUS_NAME_FLAG_DO_NOT_QUEUE, &error)
+    if (dbus_bus_request_name(connection, argv[2],
+            DBUS_NAME_FLAG_DO_NOT_QUEUE | DBUS_NAME_FLAG_ALLOW_REPLACEMENT | DBUS_NAME_FLAG_REPLACE_EXISTING, &error)
         != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
         std::fprintf(stderr, "%s: cannot own %s: %s\n", argv[0], argv[2], error.message ? error.message : "taken");
         return 1;

@@ -117,10 +117,14 @@ void LightDmGreeter::start()
             listLaterUsers(hostSetup.accounts);
         m_seen.askAccountsService();
         askPowerActions();
-        // A logind that takes its name later, or again after a restart, is asked again.
+        // A logind that takes its name later, again after a restart or from another, is asked again.
         auto* logind = new QDBusServiceWatcher(QStringLiteral("org.freedesktop.login1"), QDBusConnection::systemBus(),
-            QDBusServiceWatcher::WatchForRegistration, this);
-        connect(logind, &QDBusServiceWatcher::serviceRegistered, this, &LightDmGreeter::askPowerActions);
+            QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(logind, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& owner) {
+                if (!owner.isEmpty())
+                    askPowerActions();
+            });
     } catch (const DetailsException& error) {
         reportOnStderr(QStringLiteral("the login screen cannot be built: %1").arg(error.fullDetails()));
     } catch (const std::exception& error) {
