@@ -420,6 +420,18 @@ bool LoginWidget::eventFilter(QObject* watched, QEvent* event)
         gesture->setWidget(qobject_cast<QWidget*>(watched));
         return gestureEvent(gesture);
     }
+    if (m_userCellsPending) {
+        const auto makeCells = [this] {
+            if (!m_userCellsPending)
+                return;
+            m_userCellsPending = false;
+            setUsersPage(m_currentUsersPage);
+        };
+        if (event->type() == QEvent::Show && watched == m_allUsersTableWidget)
+            makeCells();
+        else if (event->type() == QEvent::Paint && watched == this)
+            QTimer::singleShot(0, this, makeCells);
+    }
     if (event->type() == QEvent::KeyPress && watched == m_allUsersTableWidget) {
         // The page keys turn the grid's pages, as a swipe does.
         const int key = static_cast<QKeyEvent*>(event)->key();

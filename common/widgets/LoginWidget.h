@@ -213,4 +213,5 @@ private:
     QString m_passwordFieldName; ///< the answer field's name in the form, for when no prompt names it
     QString m_usernameLabelDescription; ///< the form's description of the chosen user's name
     bool m_focusHandedToGrid = false; ///< the widget gave up passing the focus on while the grid shows
+    bool m_userCellsPending = false; ///< the grid, out of sight, has its rows but not yet its cells
 };

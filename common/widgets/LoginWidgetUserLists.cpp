@@ -226,6 +226,9 @@ void LoginWidget::setAllListUsers(const UsersData& users)
         item->setData(Qt::AccessibleTextRole, tr("Page %1 of %2").arg(column + 1).arg(m_userPages.size()));
         m_userPagesTableWidget->setItem(0, column, item);
     }
+    // A cell costs a form and a face: a grid out of sight gets its cells when it comes into
+    // sight or once the screen has been drawn (see eventFilter()), not before the first frame.
+    m_userCellsPending = !m_allUsersTableWidget->isVisible();
     setUsersPage(0);
 }
 
@@ -246,7 +249,9 @@ void LoginWidget::setUsersPage(int page)
             m_allUsersTableWidget->insertRow(row);
             column = 0;
         }
-        if (QWidget* cell = makeCell(user, m_horizontalItemForm.get())) {
+        if (m_userCellsPending) {
+            // Only the rows, which give the grid its size.
+        } else if (QWidget* cell = makeCell(user, m_horizontalItemForm.get())) {
             m_allUsersTableWidget->setCellWidget(row, column, cell);
             describeCell(m_allUsersTableWidget, row, column, user);
         }

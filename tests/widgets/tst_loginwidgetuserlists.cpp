@@ -28,6 +28,14 @@ QStringList cellNames(const QTableWidget* table)
     return names;
 }
 
+/// The users on the grid as the user sees them: the grid gets its cells once it is in sight.
+QStringList gridNames(LoginWidgetFixture& f)
+{
+    f.widget.setCurrentCommonWidgetPage(LoginWidget::AllUsersPage);
+    f.widget.show();
+    return cellNames(f.child<QTableWidget>("allUsersTableWidget"));
+}
+
 } // namespace
 
 class LoginWidgetUserListsTest : public QObject
@@ -36,6 +44,7 @@ class LoginWidgetUserListsTest : public QObject
 private Q_SLOTS:
     void shortListOrGrid_data();
     void shortListOrGrid();
+    void gridCellsComeAfterTheFirstFrame();
     void emptyListsHideOrShowTheTokenMessage();
     void pages_data();
     void pages();
@@ -76,7 +85,6 @@ void LoginWidgetUserListsTest::shortListOrGrid()
     f.widget.setUsers(numberedUsers(count), false);
     QCOMPARE(f.child<QTableWidget>("shortUsersTableWidget")->columnCount(), shortColumns);
     QCOMPARE(cellNames(f.child<QTableWidget>("shortUsersTableWidget")).size(), shortColumns);
-    QCOMPARE(cellNames(f.child<QTableWidget>("allUsersTableWidget")).size(), gridUsers);
     QCOMPARE(int(f.widget.currentUsersWidgetPage()), usersPage);
     QCOMPARE(f.child<QWidget>("userSelectionWidget")->isVisibleTo(&f.widget), selectionVisible);
 
@@ -86,6 +94,21 @@ void LoginWidgetUserListsTest::shortListOrGrid()
         QCOMPARE(f.widget.currentCommonWidgetPage(), LoginWidget::AllUsersPage);
     else
         QCOMPARE(f.widget.currentUsersWidgetPage(), LoginWidget::ShortUsersPage);
+    QCOMPARE(gridNames(f).size(), gridUsers);
+}
+
+void LoginWidgetUserListsTest::gridCellsComeAfterTheFirstFrame()
+{
+    // Out of sight the grid's cells are not made before the screen is first drawn, but then.
+    LoginWidgetFixture f;
+    f.widget.setUsers(numberedUsers(6), false);
+    auto* grid = f.child<QTableWidget>("allUsersTableWidget");
+    QVERIFY(cellNames(grid).isEmpty());
+    QCOMPARE(grid->rowCount(), 2);
+    f.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.widget));
+    QTRY_COMPARE(cellNames(grid).size(), 4);
+    QCOMPARE(f.widget.currentCommonWidgetPage(), LoginWidget::LoginPage);
 }
 
 void LoginWidgetUserListsTest::emptyListsHideOrShowTheTokenMessage()
@@ -138,7 +161,7 @@ void LoginWidgetUserListsTest::pages()
         QCOMPARE(dot->pixmap(Qt::ReturnByValue).size(), QSize(side, side));
     }
     auto* grid = f.child<QTableWidget>("allUsersTableWidget");
-    QCOMPARE(cellNames(grid).size(), std::min(count, 4));
+    QCOMPARE(gridNames(f).size(), std::min(count, 4));
     QCOMPARE(grid->rowCount(), count > 2 ? 2 : 1);
     f.widget.setUsersPage(pages - 1);
     QCOMPARE(cellNames(grid).size(), lastPageUsers);
@@ -152,6 +175,7 @@ void LoginWidgetUserListsTest::pagesDoNotWrap()
 {
     LoginWidgetFixture f;
     f.widget.setAllListUsers(numberedUsers(9));
+    gridNames(f);
     auto* grid = f.child<QTableWidget>("allUsersTableWidget");
     f.widget.setPreviosUsersPage();
     QCOMPARE(f.widget.currentUsersPageIndex(), 0);
@@ -174,8 +198,7 @@ void LoginWidgetUserListsTest::filterKeepsMatchingNamesCaseSensitively()
     f.widget.setAllListUsers(numberedUsers(12));
     f.widget.setUsersPage(2);
     QTest::keyClicks(f.child<QLineEdit>("usersFilterLineEdit"), QStringLiteral("an"));
-    QCOMPARE(cellNames(f.child<QTableWidget>("allUsersTableWidget")),
-        (QStringList { QStringLiteral("anna"), QStringLiteral("dan") }));
+    QCOMPARE(gridNames(f), (QStringList { QStringLiteral("anna"), QStringLiteral("dan") }));
     QCOMPARE(f.widget.currentUsersPageIndex(), 0);
     // The short list and the full list are untouched.
     f.child<QLineEdit>("usersFilterLineEdit")->clear();
@@ -187,7 +210,7 @@ void LoginWidgetUserListsTest::gridCellClickShowsTheUser()
 {
     LoginWidgetFixture f;
     f.widget.setUsers(makeUsers({ "anna", "boris", "clara", "dmitri", "eva", "felix" }), false);
-    f.widget.setCurrentCommonWidgetPage(LoginWidget::AllUsersPage);
+    gridNames(f);
     QSignalSpy spy(&f.widget, &LoginWidget::currentUserChanged);
     f.widget.allUsersTableWidgetPressed(1, 1);
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("dmitri"));
@@ -252,9 +275,8 @@ void LoginWidgetUserListsTest::lateUsersLeaveTheLoginAlone()
     f.widget.updateUsers(later);
 
     QCOMPARE(f.child<QLineEdit>("usersFilterLineEdit")->text(), QStringLiteral("d"));
-    QCOMPARE(cellNames(f.child<QTableWidget>("allUsersTableWidget")),
-        (QStringList { QStringLiteral("dmitri"), QStringLiteral("dora") }));
     QCOMPARE(f.widget.currentCommonWidgetPage(), LoginWidget::AllUsersPage);
+    QCOMPARE(gridNames(f), (QStringList { QStringLiteral("dmitri"), QStringLiteral("dora") }));
     QCOMPARE(f.child<QLabel>("usernameLabel")->text(), QStringLiteral("boris"));
     QCOMPARE(f.child<QLineEdit>("passwordLineEdit")->text(), QStringLiteral("half-typ"));
     // The chosen user's face, read late, shows at once.
@@ -322,7 +344,7 @@ void LoginWidgetUserListsTest::defaultThemeForms()
     f.widget.setUsers(numberedUsers(5), false);
     QCOMPARE(cellNames(f.child<QTableWidget>("shortUsersTableWidget")).size(), 5);
     f.widget.setUsers(numberedUsers(13), false);
-    QCOMPARE(cellNames(f.child<QTableWidget>("allUsersTableWidget")).size(), 12);
+    QCOMPARE(gridNames(f).size(), 12);
     QCOMPARE(f.child<QTableWidget>("userPagesTableWidget")->columnCount(), 2);
     f.widget.setNextUsersPage();
     QCOMPARE(cellNames(f.child<QTableWidget>("allUsersTableWidget")), QStringList { QStringLiteral("user12") });
