@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "nimbadminmode.h"
 
-#include "SystemPaths.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +11,8 @@ namespace NimbAdmin
 
 int Mode::getCurrentMode()
 {
-    const QString path = SystemPaths::securityLevelFile();
+    // Under the system root that tests and the preview give every component in this variable.
+    const QString path = qEnvironmentVariable("VESTIBULE_SYSTEM_ROOT") + QStringLiteral("/etc/nimb/security-level");
     // Only a regular file: opening a named pipe would block the greeter until someone writes.
     if (!QFileInfo(path).isFile())
         return -1;

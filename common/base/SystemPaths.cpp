@@ -2,35 +2,20 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "SystemPaths.h"
 
+#include <QFile>
 #include <QString>
-
-namespace
-{
-
-struct RootHolder {
-    bool explicitlySet = false;
-    QString root;
-};
-
-RootHolder& holder()
-{
-    static RootHolder instance;
-    return instance;
-}
-
-} // namespace
 
 QString SystemPaths::root()
 {
-    if (holder().explicitlySet)
-        return holder().root;
     return qEnvironmentVariable("VESTIBULE_SYSTEM_ROOT");
 }
 
 void SystemPaths::setRoot(const QString& root)
 {
-    holder().explicitlySet = true;
-    holder().root = root;
+    if (root.isEmpty())
+        qunsetenv("VESTIBULE_SYSTEM_ROOT");
+    else
+        qputenv("VESTIBULE_SYSTEM_ROOT", QFile::encodeName(root));
 }
 
 QString SystemPaths::resolve(const QString& absolutePath)

@@ -14,9 +14,9 @@ namespace
 
 bool runsFromBuildTree()
 {
-    const QString tools = QDir(QStringLiteral(BUILD_TOOLS_DIR)).canonicalPath();
-    return !tools.isEmpty()
-        && QDir(QCoreApplication::applicationDirPath()).canonicalPath().startsWith(tools + QLatin1Char('/'));
+    const QString hosts = QDir(QStringLiteral(BUILD_HOSTS_DIR)).canonicalPath();
+    return !hosts.isEmpty()
+        && QDir(QCoreApplication::applicationDirPath()).canonicalPath().startsWith(hosts + QLatin1Char('/'));
 }
 
 /// The first of @p candidates that exists, or the last one.

@@ -10,14 +10,16 @@
  * The fixed places of the system that the greeter reads and writes, in one table.
  *
  * Every path is absolute on a real machine. Tests and the preview host move the whole
- * set under another directory, either with setRoot() or, for code that runs before
- * main() gets a say (the catalogue pre-routine), with the environment variable
- * VESTIBULE_SYSTEM_ROOT. An empty root means the real file system.
+ * set under another directory, with setRoot() or with the environment variable
+ * VESTIBULE_SYSTEM_ROOT, which is where the root is kept: the platform layers below the
+ * library and the helper programs started later (the PIN prompt) read it there too. An
+ * empty root means the real file system.
  */
 class VESTIBULE_COMMON_EXPORT SystemPaths
 {
 public:
     static QString root();
+    /// Sets VESTIBULE_SYSTEM_ROOT for this process and those it starts; empty unsets it.
     static void setRoot(const QString& root);
 
     /// @p absolutePath moved under the current root.
