@@ -3,6 +3,7 @@
 #include "CommonWidget.h"
 
 #include "Accessibility.h"
+#include "FormObjects.h"
 #include "Utils.h"
 #include "WidgetMenu.h"
 
@@ -43,23 +44,24 @@ void CommonWidget::load(QWidget* form)
     layout->addWidget(form, 0, 0);
     setLayout(layout);
 
-    m_loginFailedLabel = Utils::findWidget<QLabel*>(QStringLiteral("loginFailedLabel"), this);
+    m_loginFailedLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::loginFailedLabel), this);
     Accessibility::markAsAlert(m_loginFailedLabel);
-    m_modeLabel = Utils::findWidget<QLabel*>(QStringLiteral("modeLabel"), this);
-    m_menusWidget = Utils::findWidget<QWidget*>(QStringLiteral("menusWidget"), this);
-    m_virtualKeyboardToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("virtualKeyboardToolButton"), this);
+    m_modeLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::modeLabel), this);
+    m_menusWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::menusWidget), this);
+    m_virtualKeyboardToolButton
+        = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::virtualKeyboardToolButton), this);
     m_virtualKeyboardToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
     connect(m_virtualKeyboardToolButton, &QToolButton::clicked, this, &CommonWidget::openVirtualKeyboardRequest);
-    m_suspendToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("suspendToolButton"), this);
+    m_suspendToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::suspendToolButton), this);
     connect(m_suspendToolButton, &QToolButton::clicked, this, &CommonWidget::suspendRequest);
-    m_rebootToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("rebootToolButton"), this);
+    m_rebootToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::rebootToolButton), this);
     connect(m_rebootToolButton, &QToolButton::clicked, this, &CommonWidget::rebootRequest);
-    m_shutdownToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("shutdownToolButton"), this);
+    m_shutdownToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::shutdownToolButton), this);
     connect(m_shutdownToolButton, &QToolButton::clicked, this, &CommonWidget::shutdownRequest);
-    m_layoutToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("layoutToolButton"), this);
+    m_layoutToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::layoutToolButton), this);
     connect(m_layoutToolButton, &QToolButton::clicked, this, &CommonWidget::changeLayoutRequest);
-    m_actionsToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("actionsToolButton"), this);
-    m_sessionsToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("sessionsToolButton"), this);
+    m_actionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::actionsToolButton), this);
+    m_sessionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::sessionsToolButton), this);
 
     // The menus are children of this widget, not of the form, so the form's style does not
     // reach them by itself.

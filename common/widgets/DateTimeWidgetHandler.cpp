@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "DateTimeWidgetHandler.h"
 
+#include "FormObjects.h"
 #include "Utils.h"
 
 #include <QDateTime>
@@ -18,8 +19,8 @@ DateTimeWidgetHandler::~DateTimeWidgetHandler() = default;
 
 void DateTimeWidgetHandler::load(QWidget* root)
 {
-    m_dateLabel = Utils::findWidget<QLabel*>(QStringLiteral("dateLabel"), root);
-    m_timeLabel = Utils::findWidget<QLabel*>(QStringLiteral("timeLabel"), root);
+    m_dateLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::dateLabel), root);
+    m_timeLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::timeLabel), root);
     update();
 }
 

@@ -7,6 +7,7 @@
 #include "LoginWidget.h"
 
 #include "Accessibility.h"
+#include "FormObjects.h"
 #include "ImageUtils.h"
 #include "Secrets.h"
 #include "SwipeGestureRecognizer.h"
@@ -84,12 +85,9 @@ void LoginWidget::bindForm(QWidget* form, const ThemeDescription& description)
     describeForAssistiveTechnology();
     // Pages are switched by name from shortcuts and clicks, where nothing may be thrown: a
     // form without one of them fails now.
-    for (const auto& [stack, pages] : { std::pair<QStackedWidget*, QStringList> { m_loginStackedWidget,
-                                            { QStringLiteral("userInfoPage"), QStringLiteral("enterUsernamePage") } },
-             { m_commonStackedWidget, { QStringLiteral("loginPage"), QStringLiteral("allUsersPage") } },
-             { m_usersStackedWidget, { QStringLiteral("changeUserButtonPage"), QStringLiteral("shortUsersPage") } } }) {
-        for (const QString& page : pages)
-            Utils::findWidget<QWidget*>(page, stack);
+    for (const FormObjects::Page& page : FormObjects::pages()) {
+        Utils::findWidget<QWidget*>(
+            QLatin1String(page.name), Utils::findWidget<QStackedWidget*>(QLatin1String(page.stack), this));
     }
 
     m_shortListColumnLimit = m_shortUsersTableWidget->columnCount();
@@ -110,9 +108,9 @@ void LoginWidget::describeForAssistiveTechnology()
     if (accessibleName().isEmpty())
         setAccessibleName(tr("Login"));
     const std::pair<const char*, QString> pages[] = {
-        { "userInfoPage", tr("Chosen user") },
-        { "enterUsernamePage", tr("Other user") },
-        { "allUsersPage", tr("All users") },
+        { FormObjects::userInfoPage, tr("Chosen user") },
+        { FormObjects::enterUsernamePage, tr("Other user") },
+        { FormObjects::allUsersPage, tr("All users") },
     };
     for (const auto& [name, text] : pages) {
         auto* page = findChild<QWidget*>(QLatin1String(name));
@@ -192,12 +190,12 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(m_loginStackedWidget->currentWidget());
     if (QWidget* first = m_loginStackedWidget->widget(0);
-        first && first->objectName() == QLatin1String("userInfoPage")) {
+        first && first->objectName() == QLatin1String(FormObjects::userInfoPage)) {
         first->setFocusPolicy(Qt::StrongFocus);
         first->setFocusProxy(m_passwordLineEdit);
     }
     if (QWidget* second = m_loginStackedWidget->widget(1);
-        second && second->objectName() == QLatin1String("enterUsernamePage")) {
+        second && second->objectName() == QLatin1String(FormObjects::enterUsernamePage)) {
         second->setFocusPolicy(Qt::StrongFocus);
         second->setFocusProxy(m_usernameLineEdit);
     }
@@ -209,27 +207,29 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
 
 void LoginWidget::findNamedWidgets()
 {
-    m_selectedUserIconLabel = Utils::findWidget<QLabel*>(QStringLiteral("selectedUserIconLabel"), this);
-    m_usernameLabel = Utils::findWidget<QLabel*>(QStringLiteral("usernameLabel"), this);
-    m_userHostnameLabel = Utils::findWidget<QLabel*>(QStringLiteral("userHostnameLabel"), this);
-    m_shortUsersTableWidget = Utils::findWidget<QTableWidget*>(QStringLiteral("shortUsersTableWidget"), this);
-    m_allUsersTableWidget = Utils::findWidget<QTableWidget*>(QStringLiteral("allUsersTableWidget"), this);
-    m_userPagesTableWidget = Utils::findWidget<QTableWidget*>(QStringLiteral("userPagesTableWidget"), this);
-    m_usersStackedWidget = Utils::findWidget<QStackedWidget*>(QStringLiteral("usersStackedWidget"), this);
-    m_commonStackedWidget = Utils::findWidget<QStackedWidget*>(QStringLiteral("commonStackedWidget"), this);
-    m_changeUserToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("changeUserToolButton"), this);
-    m_usernameLineEdit = Utils::findWidget<QLineEdit*>(QStringLiteral("usernameLineEdit"), this);
-    m_passwordUsernameLineEdit = Utils::findWidget<QLineEdit*>(QStringLiteral("passwordUsernameLineEdit"), this);
-    m_loginUsernameToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("loginUsernameToolButton"), this);
-    m_hostsComboBox = Utils::findWidget<QComboBox*>(QStringLiteral("hostsComboBox"), this);
-    m_passwordLineEdit = Utils::findWidget<QLineEdit*>(QStringLiteral("passwordLineEdit"), this);
-    m_loginToolButton = Utils::findWidget<QToolButton*>(QStringLiteral("loginToolButton"), this);
-    m_loginStackedWidget = Utils::findWidget<QStackedWidget*>(QStringLiteral("loginStackedWidget"), this);
-    m_userSelectionWidget = Utils::findWidget<QWidget*>(QStringLiteral("userSelectionWidget"), this);
-    m_capsLockLabel = Utils::findWidget<QLabel*>(QStringLiteral("capsLockLabel"), this);
-    m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QStringLiteral("capsLockUsernameLabel"), this);
-    m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QStringLiteral("usersFilterLineEdit"), this);
-    m_hostnameLabel = Utils::findWidget<QLabel*>(QStringLiteral("hostnameLabel"), this);
+    m_selectedUserIconLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::selectedUserIconLabel), this);
+    m_usernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::usernameLabel), this);
+    m_userHostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::userHostnameLabel), this);
+    m_shortUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::shortUsersTableWidget), this);
+    m_allUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::allUsersTableWidget), this);
+    m_userPagesTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::userPagesTableWidget), this);
+    m_usersStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::usersStackedWidget), this);
+    m_commonStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::commonStackedWidget), this);
+    m_changeUserToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::changeUserToolButton), this);
+    m_usernameLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usernameLineEdit), this);
+    m_passwordUsernameLineEdit
+        = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordUsernameLineEdit), this);
+    m_loginUsernameToolButton
+        = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginUsernameToolButton), this);
+    m_hostsComboBox = Utils::findWidget<QComboBox*>(QLatin1String(FormObjects::hostsComboBox), this);
+    m_passwordLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordLineEdit), this);
+    m_loginToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginToolButton), this);
+    m_loginStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::loginStackedWidget), this);
+    m_userSelectionWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::userSelectionWidget), this);
+    m_capsLockLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockLabel), this);
+    m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockUsernameLabel), this);
+    m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usersFilterLineEdit), this);
+    m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), this);
 }
 
 void LoginWidget::installGestureAndEventFilter()
@@ -249,17 +249,20 @@ void LoginWidget::installGestureAndEventFilter()
 
 LoginWidget::AuthPage LoginWidget::currentAuthPage() const
 {
-    return static_cast<AuthPage>(pageValue(m_loginStackedWidget, "userInfoPage", "enterUsernamePage"));
+    return static_cast<AuthPage>(
+        pageValue(m_loginStackedWidget, FormObjects::userInfoPage, FormObjects::enterUsernamePage));
 }
 
 LoginWidget::CommonWidgetPage LoginWidget::currentCommonWidgetPage() const
 {
-    return static_cast<CommonWidgetPage>(pageValue(m_commonStackedWidget, "loginPage", "allUsersPage"));
+    return static_cast<CommonWidgetPage>(
+        pageValue(m_commonStackedWidget, FormObjects::loginPage, FormObjects::allUsersPage));
 }
 
 LoginWidget::UsersWidgetPage LoginWidget::currentUsersWidgetPage() const
 {
-    return static_cast<UsersWidgetPage>(pageValue(m_usersStackedWidget, "changeUserButtonPage", "shortUsersPage"));
+    return static_cast<UsersWidgetPage>(
+        pageValue(m_usersStackedWidget, FormObjects::changeUserButtonPage, FormObjects::shortUsersPage));
 }
 
 QWidget* LoginWidget::currentCommonWidget() const
@@ -307,7 +310,7 @@ void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
 {
     switch (page) {
     case UserInfoPage:
-        setLoginStackedWidgetPage(QStringLiteral("userInfoPage"));
+        setLoginStackedWidgetPage(QLatin1String(FormObjects::userInfoPage));
         if (currentUsername().isEmpty() && !m_allUsers.isEmpty())
             selectCurrentUserData(m_allUsers);
         clearPassword();
@@ -318,7 +321,7 @@ void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
             m_usernameLineEdit->clear();
         else
             m_usernameLineEdit->setText(m_usernameLabel->text());
-        setLoginStackedWidgetPage(QStringLiteral("enterUsernamePage"));
+        setLoginStackedWidgetPage(QLatin1String(FormObjects::enterUsernamePage));
         clearPassword();
         QTimer::singleShot(0, this, [this, selectUsername] {
             if (selectUsername) {
@@ -345,9 +348,9 @@ void LoginWidget::setUsernameOrPasswordFocus()
 void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
 {
     if (page == LoginPage)
-        setCommonStackedWidgetPage(QStringLiteral("loginPage"));
+        setCommonStackedWidgetPage(QLatin1String(FormObjects::loginPage));
     else if (page == AllUsersPage) {
-        setCommonStackedWidgetPage(QStringLiteral("allUsersPage"));
+        setCommonStackedWidgetPage(QLatin1String(FormObjects::allUsersPage));
         markCurrentUserCell(m_allUsersTableWidget);
     } else {
         return;
@@ -376,9 +379,9 @@ void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
 void LoginWidget::setCurrentUsersWidgetPage(UsersWidgetPage page)
 {
     if (page == ChangeUserButtonPage)
-        setUsersStackedWidgetPage(QStringLiteral("changeUserButtonPage"));
+        setUsersStackedWidgetPage(QLatin1String(FormObjects::changeUserButtonPage));
     else if (page == ShortUsersPage)
-        setUsersStackedWidgetPage(QStringLiteral("shortUsersPage"));
+        setUsersStackedWidgetPage(QLatin1String(FormObjects::shortUsersPage));
 }
 
 void LoginWidget::changeUserToolButtonClicked()

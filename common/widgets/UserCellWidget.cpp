@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "UserCellWidget.h"
 
+#include "FormObjects.h"
 #include "ImageUtils.h"
 #include "Utils.h"
 
@@ -49,10 +50,10 @@ void UserCellWidget::load(QWidget* form)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
 
-    m_iconLabel = Utils::findWidget<QLabel*>(QStringLiteral("iconLabel"), form);
-    m_usernameLabel = Utils::findWidget<QLabel*>(QStringLiteral("usernameLabel"), form);
-    m_hostnameLabel = Utils::findWidget<QLabel*>(QStringLiteral("hostnameLabel"), form);
-    m_isLoggedLabel = Utils::findWidget<QLabel*>(QStringLiteral("isLoggedLabel"), form);
+    m_iconLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::iconLabel), form);
+    m_usernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::usernameLabel), form);
+    m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), form);
+    m_isLoggedLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::isLoggedLabel), form);
     // Long names are cut to the cell's width with an ellipsis instead of widening the cell.
     for (QLabel* label : { m_usernameLabel, m_hostnameLabel }) {
         label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());

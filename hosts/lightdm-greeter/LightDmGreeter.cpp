@@ -29,26 +29,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
-namespace
-{
-
-/// Accounts nobody logs in to, as LightDM hides them by default.
-bool canLogIn(const PasswdLine& account)
-{
-    return !account.shell.endsWith(QLatin1String("/nologin")) && !account.shell.endsWith(QLatin1String("/false"));
-}
-
-// The accounts of people, as LightDM's own user list takes them.
-constexpr uint32_t firstUserUid = 1000;
-constexpr uint32_t lastUserUid = 60000;
-
-QString accountsServiceIcons()
-{
-    return SystemPaths::resolve(QStringLiteral("/var/lib/AccountsService/icons"));
-}
-
-} // namespace
-
 LightDmGreeter::LightDmGreeter(const GreeterOptions& options, QObject* parent)
     : QObject(parent)
     , m_options(options)
@@ -69,18 +49,9 @@ LightDmGreeter::~LightDmGreeter() = default;
 HostConfig LightDmGreeter::hostConfig(const GreeterOptions& options)
 {
     HostConfig config;
-    QString plugin = options.plugin;
-    if (plugin.isEmpty() && !options.themeDir.isEmpty()) {
-        try {
-            plugin = ToolkitPaths::pluginOfTheme(options.themeDir);
-        } catch (const DetailsException&) {
-            // The theme fails again when it is built, and says why there.
-        }
-    }
-    config.plugin = ToolkitPaths::plugin(plugin.isEmpty() ? QStringLiteral("standard-theme") : plugin);
-    config.themeDir = options.themeDir;
-    if (config.themeDir.isEmpty())
-        config.themeDir = ToolkitPaths::defaultTheme(plugin);
+    const ToolkitPaths::ThemeChoice theme = ToolkitPaths::chooseTheme(options.themeDir, options.plugin);
+    config.themeDir = theme.themeDir;
+    config.plugin = theme.plugin;
     const QString standardTheme = ToolkitPaths::defaultTheme(QStringLiteral("standard-theme"));
     if (config.themeDir != standardTheme)
         config.fallbackThemes << qMakePair(standardTheme, ToolkitPaths::plugin(QStringLiteral("standard-theme")));
@@ -170,16 +141,12 @@ void LightDmGreeter::listLaterUsers(const QList<PasswdLine>& shown)
         if (auto* users = HostBackend::managerOf<UsersManager>(m_host.managers()))
             users->setFaces(faces);
     });
-    m_directory.enumerate(firstUserUid, lastUserUid, known);
+    m_directory.enumerate(AccountDirectory::firstUserUid, AccountDirectory::lastUserUid, known);
 }
 
 void LightDmGreeter::addUsers(const QList<PasswdLine>& accounts)
 {
-    QList<PasswdLine> people;
-    for (const PasswdLine& account : accounts) {
-        if (canLogIn(account))
-            people << account;
-    }
+    const QList<PasswdLine> people = AccountDirectory::people(accounts);
     auto* users = HostBackend::managerOf<UsersManager>(m_host.managers());
     // A directory's homes may be far away: only the administrator's faces are read for them.
     if (users && !people.isEmpty())
@@ -209,12 +176,9 @@ HostSetup LightDmGreeter::setup()
 {
     HostSetup setup;
     // The machine's own accounts now; a directory's come when it has answered (see start()).
-    for (const PasswdLine& account : AccountDirectory::localAccounts(firstUserUid, lastUserUid)) {
-        if (canLogIn(account))
-            setup.accounts << account;
-    }
+    setup.accounts = AccountDirectory::localPeople();
     // The administrator's faces now; the users' own, from their home directories, once read.
-    m_adminFaces = UserIcon::getUserIcons(accountsServiceIcons(), AdminOnly);
+    m_adminFaces = UserIcon::getUserIcons(AccountDirectory::adminFacesDir(), AdminOnly);
     setup.faces = m_adminFaces;
     setup.sessions = SessionReader::readDirs(QStringList { SystemPaths::resolve(QStringLiteral("/usr/share/xsessions")),
         SystemPaths::resolve(QStringLiteral("/usr/share/lightdm/sessions")) });

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "PreviewHost.h"
 
+#include "AccountDirectory.h"
 #include "EventLog.h"
 #include "Exceptions.h"
 #include "SessionReader.h"
 #include "SimulatedBackend.h"
+#include "SystemPaths.h"
 #include "UserIcon.h"
-#include "UserInfo.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -76,14 +77,12 @@ HostSetup PreviewHost::setup() const
     setup.faces.insert(QString(), QIcon(QStringLiteral(":/preview/faces/default.svg")));
     setup.sessions = m_scenario.sessions;
     if (m_config.systemUsers) {
-        UserInfo::Filter filter;
-        filter.showAll = true;
-        filter.minUid = 1000;
-        filter.maxUid = 60000;
-        filter.sortUsers = true;
-        setup.accounts = UserInfo::getUserList(filter);
-        setup.faces.insert(UserIcon::getUserIcons(QStringLiteral("/var/lib/AccountsService/icons"), PreferAdmin));
-        setup.sessions = SessionReader::readDirs(QStringList { QStringLiteral("/usr/share/xsessions") });
+        // The machine's people, faces and sessions, as the LightDM greeter reads them (the
+        // private root links them in).
+        setup.accounts = AccountDirectory::localPeople();
+        setup.faces.insert(UserIcon::getUserIcons(AccountDirectory::adminFacesDir(), PreferAdmin));
+        setup.sessions
+            = SessionReader::readDirs(QStringList { SystemPaths::resolve(QStringLiteral("/usr/share/xsessions")) });
     } else {
         uint32_t uid = 1000;
         QMap<QString, QString> faceFiles;

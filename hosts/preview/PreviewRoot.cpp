@@ -55,7 +55,7 @@ QByteArray domainScript(const Scenario& scenario)
 
 } // namespace
 
-PreviewRoot::PreviewRoot(const Scenario& scenario)
+PreviewRoot::PreviewRoot(const Scenario& scenario, bool machinePeople)
     : m_dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vestibule-preview-XXXXXX")))
 {
     if (!m_dir->isValid()) {
@@ -64,10 +64,19 @@ PreviewRoot::PreviewRoot(const Scenario& scenario)
     }
     m_path = m_dir->path();
     m_previousRoot = SystemPaths::root();
-    // The machine's message catalogues, in which its PAM modules speak every language.
-    const QString catalogues = SystemPaths::resolve(QStringLiteral("/usr/share/locale"));
+    // The machine's message catalogues, in which its PAM modules speak every language, and
+    // with --system its people.
+    QStringList machinePaths { QStringLiteral("/usr/share/locale") };
+    if (machinePeople) {
+        machinePaths += { QStringLiteral("/etc/passwd"), QStringLiteral("/var/lib/AccountsService/icons"),
+            QStringLiteral("/usr/share/xsessions") };
+    }
+    QStringList machineFiles;
+    for (const QString& path : qAsConst(machinePaths))
+        machineFiles << SystemPaths::resolve(path);
     SystemPaths::setRoot(m_path);
-    link(catalogues, SystemPaths::resolve(QStringLiteral("/usr/share/locale")));
+    for (int i = 0; i < machinePaths.size(); ++i)
+        link(machineFiles.at(i), SystemPaths::resolve(machinePaths.at(i)));
 
     QStringList tokens;
     for (const ScenarioAccount& account : scenario.accounts) {

@@ -19,8 +19,9 @@ struct Scenario;
 class PreviewRoot
 {
 public:
-    /// A fresh root filled from @p scenario.
-    explicit PreviewRoot(const Scenario& scenario);
+    /// A fresh root filled from @p scenario; with @p machinePeople the machine's passwd file,
+    /// faces and session files are linked in.
+    explicit PreviewRoot(const Scenario& scenario, bool machinePeople = false);
     /// The given directory as it is (--sysroot); nothing is written there.
     explicit PreviewRoot(const QString& existingRoot);
     ~PreviewRoot();

@@ -38,26 +38,6 @@ void say(const QString& text)
     std::fprintf(stderr, "vestibule-preview: %s\n", qUtf8Printable(text));
 }
 
-/// The theme and plug-in to show: as given, else each found from the other, else the defaults.
-void completeThemeAndPlugin(PreviewConfig& config, const PreviewOptions& options)
-{
-    QString pluginName = options.plugin;
-    config.themeDir = options.themeDir;
-    if (config.themeDir.isEmpty())
-        config.themeDir
-            = ToolkitPaths::defaultTheme(pluginName.isEmpty() ? QStringLiteral("standard-theme") : pluginName);
-    if (pluginName.isEmpty()) {
-        try {
-            pluginName = ToolkitPaths::pluginOfTheme(config.themeDir);
-        } catch (const DetailsException&) {
-            // The creator reports the missing description below.
-        }
-        if (pluginName.isEmpty())
-            pluginName = QStringLiteral("standard-theme");
-    }
-    config.plugin = ToolkitPaths::plugin(pluginName);
-}
-
 /// Runs setxkbmap for the scenario's layouts; only on request, since it changes the X server for everyone.
 void setLayouts(const QStringList& layouts)
 {
@@ -178,7 +158,9 @@ int PreviewRunner::show()
     }
 
     PreviewConfig config;
-    completeThemeAndPlugin(config, m_options);
+    const ToolkitPaths::ThemeChoice theme = ToolkitPaths::chooseTheme(m_options.themeDir, m_options.plugin);
+    config.themeDir = theme.themeDir;
+    config.plugin = theme.plugin;
     config.language = m_options.language.isEmpty() ? Utils::shortSystemLocale() : m_options.language.left(2);
     config.geometry = m_options.geometry;
     config.fullscreen = m_options.fullscreen;
@@ -189,8 +171,9 @@ int PreviewRunner::show()
     if (state.prepare)
         state.prepare(scenario, config);
 
-    std::unique_ptr<PreviewRoot> root = m_options.sysroot.isEmpty() ? std::make_unique<PreviewRoot>(scenario)
-                                                                    : std::make_unique<PreviewRoot>(m_options.sysroot);
+    std::unique_ptr<PreviewRoot> root = m_options.sysroot.isEmpty()
+        ? std::make_unique<PreviewRoot>(scenario, m_options.systemUsers)
+        : std::make_unique<PreviewRoot>(m_options.sysroot);
     if (!root->isValid()) {
         say(QStringLiteral("the private system root cannot be made: %1").arg(root->errorString()));
         return 2;

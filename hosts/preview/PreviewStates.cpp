@@ -3,6 +3,7 @@
 #include "PreviewStates.h"
 
 #include "BaseThemeWidget.h"
+#include "FormObjects.h"
 #include "GreeterManagers.h"
 #include "KeyboardManager.h"
 #include "LoginWidget.h"
@@ -47,15 +48,15 @@ QString loginOf(const Scenario& scenario, const std::function<bool(const Scenari
 void logIn(PreviewHost& host, const QString& login, const QString& password)
 {
     loginWidget(host)->setCurrentUser(login);
-    named<QLineEdit>(host, "passwordLineEdit")->setText(password);
-    named<QAbstractButton>(host, "loginToolButton")->click();
+    named<QLineEdit>(host, FormObjects::passwordLineEdit)->setText(password);
+    named<QAbstractButton>(host, FormObjects::loginToolButton)->click();
 }
 
 /// Answers the generic theme's current prompt with @p answer.
 void answerPrompt(PreviewHost& host, const QString& answer)
 {
-    named<QLineEdit>(host, "passwordLineEdit")->setText(answer);
-    named<QAbstractButton>(host, "loginToolButton")->click();
+    named<QLineEdit>(host, FormObjects::passwordLineEdit)->setText(answer);
+    named<QAbstractButton>(host, FormObjects::loginToolButton)->click();
 }
 
 void useGenericTheme(Scenario&, PreviewConfig& config)
@@ -78,7 +79,7 @@ QList<PreviewStates::State> allStates()
         { QStringLiteral("enter-username"), none,
             [](PreviewHost& host, const Scenario&) {
                 loginWidget(host)->setCurrentAuthPage(LoginWidget::EnterUsernamePage, false);
-                named<QLineEdit>(host, "usernameLineEdit")->setText(QStringLiteral("anna"));
+                named<QLineEdit>(host, FormObjects::usernameLineEdit)->setText(QStringLiteral("anna"));
             } },
         { QStringLiteral("login-failed"), none,
             [](PreviewHost& host, const Scenario& scenario) {
@@ -131,10 +132,10 @@ QList<PreviewStates::State> allStates()
             },
             [](PreviewHost& host, const Scenario& scenario) {
                 loginWidget(host)->setCurrentAuthPage(LoginWidget::EnterUsernamePage, false);
-                named<QLineEdit>(host, "usernameLineEdit")->setText(QStringLiteral("anna"));
+                named<QLineEdit>(host, FormObjects::usernameLineEdit)->setText(QStringLiteral("anna"));
                 // The list of places arrives on the next turn of the event loop.
                 QTimer::singleShot(100, host.widget(), [&host, domain = scenario.domains.first()] {
-                    auto* hosts = named<QComboBox>(host, "hostsComboBox");
+                    auto* hosts = named<QComboBox>(host, FormObjects::hostsComboBox);
                     const int index = hosts->findText(domain);
                     if (index >= 0)
                         hosts->setCurrentIndex(index);

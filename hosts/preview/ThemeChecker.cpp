@@ -3,6 +3,7 @@
 #include "ThemeChecker.h"
 
 #include "Exceptions.h"
+#include "FormObjects.h"
 #include "ThemeDescription.h"
 #include "ThemeSettingsChecker.h"
 #include "ThemeWidgetCreator.h"
@@ -40,86 +41,7 @@ const QString loginIcons[] = { QStringLiteral("icon_white_circle.svg"), QStringL
     QStringLiteral("icon-token.png") };
 
 enum class Plugin { Standard, Generic, Other };
-enum class Form { Common, Central, EitherScreenForm, UserItems };
-
-struct NamedObject {
-    Form form;
-    const char* name;
-    const QMetaObject* type;
-    const char* within = nullptr; ///< looked up inside this widget, not the whole form
-    bool optional = false; ///< the theme works without it; only a wrong class is a problem
-};
-
-// Every object the library's widgets and the plug-ins look up by name, with the class they
-// ask for. A name found with another class is as fatal as a missing one.
-// clang-format off
-const NamedObject namedObjects[] = {
-    // LoginWidget::findNamedWidgets, the same in standard and generic mode
-    { Form::Central, "selectedUserIconLabel", &QLabel::staticMetaObject },
-    { Form::Central, "usernameLabel", &QLabel::staticMetaObject },
-    { Form::Central, "userHostnameLabel", &QLabel::staticMetaObject },
-    { Form::Central, "shortUsersTableWidget", &QTableWidget::staticMetaObject },
-    { Form::Central, "allUsersTableWidget", &QTableWidget::staticMetaObject },
-    { Form::Central, "userPagesTableWidget", &QTableWidget::staticMetaObject },
-    { Form::Central, "usersStackedWidget", &QStackedWidget::staticMetaObject },
-    { Form::Central, "commonStackedWidget", &QStackedWidget::staticMetaObject },
-    { Form::Central, "changeUserToolButton", &QToolButton::staticMetaObject },
-    { Form::Central, "usernameLineEdit", &QLineEdit::staticMetaObject },
-    { Form::Central, "passwordUsernameLineEdit", &QLineEdit::staticMetaObject },
-    { Form::Central, "loginUsernameToolButton", &QToolButton::staticMetaObject },
-    { Form::Central, "hostsComboBox", &QComboBox::staticMetaObject },
-    { Form::Central, "passwordLineEdit", &QLineEdit::staticMetaObject },
-    { Form::Central, "loginToolButton", &QToolButton::staticMetaObject },
-    { Form::Central, "loginStackedWidget", &QStackedWidget::staticMetaObject },
-    { Form::Central, "userSelectionWidget", &QWidget::staticMetaObject },
-    { Form::Central, "capsLockLabel", &QLabel::staticMetaObject },
-    { Form::Central, "capsLockUsernameLabel", &QLabel::staticMetaObject },
-    { Form::Central, "usersFilterLineEdit", &QLineEdit::staticMetaObject },
-    { Form::Central, "hostnameLabel", &QLabel::staticMetaObject },
-    // CommonWidget::load
-    { Form::Common, "loginFailedLabel", &QLabel::staticMetaObject },
-    { Form::Common, "modeLabel", &QLabel::staticMetaObject },
-    { Form::Common, "menusWidget", &QWidget::staticMetaObject },
-    { Form::Common, "virtualKeyboardToolButton", &QToolButton::staticMetaObject },
-    { Form::Common, "suspendToolButton", &QToolButton::staticMetaObject },
-    { Form::Common, "rebootToolButton", &QToolButton::staticMetaObject },
-    { Form::Common, "shutdownToolButton", &QToolButton::staticMetaObject },
-    { Form::Common, "layoutToolButton", &QToolButton::staticMetaObject },
-    { Form::Common, "actionsToolButton", &QToolButton::staticMetaObject },
-    { Form::Common, "sessionsToolButton", &QToolButton::staticMetaObject },
-    // The plug-ins: the login form goes into this layout before the login form is placed,
-    // so it must be in the common form; the clock may be in either form.
-    { Form::Common, "centralGridLayout", &QGridLayout::staticMetaObject },
-    { Form::EitherScreenForm, "dateTimeWidget", &QWidget::staticMetaObject },
-    // DateTimeWidgetHandler::load, given the clock's widget
-    { Form::EitherScreenForm, "timeLabel", &QLabel::staticMetaObject, "dateTimeWidget" },
-    { Form::EitherScreenForm, "dateLabel", &QLabel::staticMetaObject, "dateTimeWidget" },
-    // The plug-ins move the failure line here when the login form keeps a place for it.
-    { Form::Central, "loginFailedLayout", &QBoxLayout::staticMetaObject, nullptr, true },
-    // UserCellWidget::load, for the cells of both user lists
-    { Form::UserItems, "iconLabel", &QLabel::staticMetaObject },
-    { Form::UserItems, "usernameLabel", &QLabel::staticMetaObject },
-    { Form::UserItems, "hostnameLabel", &QLabel::staticMetaObject },
-    { Form::UserItems, "isLoggedLabel", &QLabel::staticMetaObject },
-};
-
-struct StackPage {
-    const char* stack;
-    const char* page;
-    int index; ///< where the page must be, or -1 where the library goes by name only
-};
-
-// The pages the login widget switches to by name. The two login pages get the keyboard
-// focus proxies only at these places.
-const StackPage stackPages[] = {
-    { "loginStackedWidget", "userInfoPage", 0 },
-    { "loginStackedWidget", "enterUsernamePage", 1 },
-    { "commonStackedWidget", "loginPage", -1 },
-    { "commonStackedWidget", "allUsersPage", -1 },
-    { "usersStackedWidget", "changeUserButtonPage", -1 },
-    { "usersStackedWidget", "shortUsersPage", -1 },
-};
-// clang-format on
+using FormObjects::Form;
 
 QString cause(const std::exception& error)
 {
@@ -297,7 +219,8 @@ struct LoadedForm {
     std::unique_ptr<QWidget> root;
 };
 
-void checkNamedObject(const NamedObject& entry, const std::vector<const LoadedForm*>& forms, QStringList& problems)
+void checkNamedObject(
+    const FormObjects::Object& entry, const std::vector<const LoadedForm*>& forms, QStringList& problems)
 {
     // Where the object is looked up: the forms, or the first widget named entry.within in them.
     std::vector<std::pair<QString, const QObject*>> roots;
@@ -340,7 +263,7 @@ void checkNamedObject(const NamedObject& entry, const std::vector<const LoadedFo
 
 void checkStackPages(const LoadedForm& central, QStringList& problems)
 {
-    for (const StackPage& entry : stackPages) {
+    for (const FormObjects::Page& entry : FormObjects::pages()) {
         QString otherClass;
         auto* stack = qobject_cast<QStackedWidget*>(
             lookUp(central.root.get(), QLatin1String(entry.stack), &QStackedWidget::staticMetaObject, otherClass));
@@ -348,28 +271,27 @@ void checkStackPages(const LoadedForm& central, QStringList& problems)
             continue; // reported with the names
         int index = -1;
         for (int i = 0; i < stack->count() && index < 0; ++i) {
-            if (stack->widget(i)->objectName() == QLatin1String(entry.page))
+            if (stack->widget(i)->objectName() == QLatin1String(entry.name))
                 index = i;
         }
         if (index < 0) {
             problems << QStringLiteral("%1: '%2' has no page named '%3'")
-                            .arg(central.file, QLatin1String(entry.stack), QLatin1String(entry.page));
+                            .arg(central.file, QLatin1String(entry.stack), QLatin1String(entry.name));
         } else if (entry.index >= 0 && index != entry.index) {
             problems << QStringLiteral(
                 "%1: '%3' is page %4 of '%2', not page %5; its field does not get the keyboard focus")
-                            .arg(central.file, QLatin1String(entry.stack), QLatin1String(entry.page))
+                            .arg(central.file, QLatin1String(entry.stack), QLatin1String(entry.name))
                             .arg(index + 1)
                             .arg(entry.index + 1);
         }
     }
     // A grid without a row or a column shows no user at all.
     QString otherClass;
-    if (auto* grid = qobject_cast<QTableWidget*>(lookUp(
-            central.root.get(), QStringLiteral("allUsersTableWidget"), &QTableWidget::staticMetaObject, otherClass));
+    if (auto* grid = qobject_cast<QTableWidget*>(lookUp(central.root.get(),
+            QLatin1String(FormObjects::allUsersTableWidget), &QTableWidget::staticMetaObject, otherClass));
         grid && (grid->rowCount() < 1 || grid->columnCount() < 1)) {
-        problems << QStringLiteral(
-            "%1: 'allUsersTableWidget' has %2 rows and %3 columns; it needs at least one of each")
-                        .arg(central.file)
+        problems << QStringLiteral("%1: '%2' has %3 rows and %4 columns; it needs at least one of each")
+                        .arg(central.file, QLatin1String(FormObjects::allUsersTableWidget))
                         .arg(grid->rowCount())
                         .arg(grid->columnCount());
     }
@@ -387,9 +309,9 @@ void checkForms(const QDir& dir, Plugin plugin, QStringList& problems)
             items.push_back({ file, loadForm(dir, file, problems) });
     }
 
-    for (const NamedObject& entry : namedObjects) {
+    for (const FormObjects::Object& entry : FormObjects::objects()) {
         // A form that did not load has its one line; the names in it are not listed as well.
-        if (entry.form == Form::UserItems) {
+        if (entry.form == Form::UserItem) {
             for (const LoadedForm& item : items) {
                 if (item.root)
                     checkNamedObject(entry, std::vector<const LoadedForm*>(1, &item), problems);

@@ -99,6 +99,31 @@ QList<PasswdLine> AccountDirectory::localAccounts(uint32_t minUid, uint32_t maxU
     return accounts;
 }
 
+bool AccountDirectory::canLogIn(const PasswdLine& account)
+{
+    return !account.shell.endsWith(QLatin1String("/nologin")) && !account.shell.endsWith(QLatin1String("/false"));
+}
+
+QList<PasswdLine> AccountDirectory::people(const QList<PasswdLine>& accounts)
+{
+    QList<PasswdLine> people;
+    for (const PasswdLine& account : accounts) {
+        if (canLogIn(account))
+            people << account;
+    }
+    return people;
+}
+
+QList<PasswdLine> AccountDirectory::localPeople()
+{
+    return people(localAccounts(firstUserUid, lastUserUid));
+}
+
+QString AccountDirectory::adminFacesDir()
+{
+    return SystemPaths::resolve(QStringLiteral("/var/lib/AccountsService/icons"));
+}
+
 void AccountDirectory::enumerate(uint32_t minUid, uint32_t maxUid, const QSet<QString>& known)
 {
     std::set<std::string> names;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "ToolkitPaths.h"
 
+#include "Exceptions.h"
 #include "ThemeInfo.h"
 
 #include <QCoreApplication>
@@ -79,4 +80,19 @@ QString ToolkitPaths::pluginOfTheme(const QString& themeDir)
     ThemeInfo info(themeDir);
     info.read();
     return info.description().plugin();
+}
+
+ToolkitPaths::ThemeChoice ToolkitPaths::chooseTheme(const QString& themeDir, const QString& pluginName)
+{
+    QString name = pluginName;
+    if (name.isEmpty() && !themeDir.isEmpty()) {
+        try {
+            name = pluginOfTheme(themeDir);
+        } catch (const DetailsException&) {
+            // The theme fails again when it is built, and says why there.
+        }
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("standard-theme");
+    return { themeDir.isEmpty() ? defaultTheme(name) : themeDir, plugin(name) };
 }

@@ -21,4 +21,15 @@ public:
     static QString translations();
     /// The plug-in the description of @p themeDir names (its Plugin entry).
     static QString pluginOfTheme(const QString& themeDir);
+
+    struct ThemeChoice {
+        QString themeDir;
+        QString plugin; ///< the plug-in file, or a name for the library to resolve
+    };
+    /**
+     * The theme directory and plug-in a host shows, from what it was given (either may be
+     * empty): a theme without a plug-in takes the one its description names, a plug-in
+     * without a theme its default theme, and nothing given the standard theme.
+     */
+    static ThemeChoice chooseTheme(const QString& themeDir, const QString& pluginName);
 };

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
+#include "FormObjects.h"
 #include "ThemeWidgetCreator.h"
 #include "Utils.h"
 
@@ -47,9 +48,8 @@ class ModernFormsTest : public QObject
 private Q_SLOTS:
     void initTestCase();
 
-    void loginAreaHasEveryNamedWidget_data();
-    void loginAreaHasEveryNamedWidget();
-    void pagesStandAtTheirIndices_data();
+    void formsHoldEveryNamedObject_data();
+    void formsHoldEveryNamedObject();
     void pagesStandAtTheirIndices();
     void tablesKeepTheirDesignedMeasures_data();
     void tablesKeepTheirDesignedMeasures();
@@ -85,63 +85,52 @@ void ModernFormsTest::initTestCase()
     m_loginArea = loadForm(QStringLiteral("central_widget.ui"));
 }
 
-void ModernFormsTest::loginAreaHasEveryNamedWidget_data()
+void ModernFormsTest::formsHoldEveryNamedObject_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("type");
-
-    // clang-format off
-    const char* const widgets[][2] = {
-        {"selectedUserIconLabel", "QLabel"},        {"usernameLabel", "QLabel"},
-        {"userHostnameLabel", "QLabel"},            {"shortUsersTableWidget", "QTableWidget"},
-        {"allUsersTableWidget", "QTableWidget"},    {"userPagesTableWidget", "QTableWidget"},
-        {"usersStackedWidget", "QStackedWidget"},   {"commonStackedWidget", "QStackedWidget"},
-        {"changeUserToolButton", "QToolButton"},    {"usernameLineEdit", "QLineEdit"},
-        {"passwordUsernameLineEdit", "QLineEdit"},  {"loginUsernameToolButton", "QToolButton"},
-        {"hostsComboBox", "QComboBox"},             {"passwordLineEdit", "QLineEdit"},
-        {"loginToolButton", "QToolButton"},         {"loginStackedWidget", "QStackedWidget"},
-        {"userSelectionWidget", "QWidget"},         {"capsLockLabel", "QLabel"},
-        {"capsLockUsernameLabel", "QLabel"},        {"usersFilterLineEdit", "QLineEdit"},
-        {"hostnameLabel", "QLabel"},
-    };
-    // clang-format on
-    for (const auto& widget : widgets)
-        QTest::newRow(widget[0]) << QString::fromLatin1(widget[0]) << QString::fromLatin1(widget[1]);
+    QTest::addColumn<int>("row");
+    const QList<FormObjects::Object>& objects = FormObjects::objects();
+    for (int row = 0; row < objects.size(); ++row) {
+        const FormObjects::Object& object = objects.at(row);
+        QTest::newRow(
+            qPrintable(QStringLiteral("%1 in %2")
+                           .arg(QLatin1String(object.name), QLatin1String(FormObjects::fileName(object.form)))))
+            << row;
+    }
 }
 
-void ModernFormsTest::loginAreaHasEveryNamedWidget()
+/// Each object of the table once in the default theme's form, of its class; optional ones too.
+void ModernFormsTest::formsHoldEveryNamedObject()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, type);
-
-    QWidget* widget = Utils::findWidget<QWidget*>(name, m_loginArea.get());
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), type);
-    QCOMPARE(m_loginArea->findChildren<QWidget*>(name).size(), 1);
-}
-
-void ModernFormsTest::pagesStandAtTheirIndices_data()
-{
-    QTest::addColumn<QString>("stack");
-    QTest::addColumn<QStringList>("pages");
-
-    QTest::newRow("login") << QStringLiteral("loginStackedWidget")
-                           << QStringList { QStringLiteral("userInfoPage"), QStringLiteral("enterUsernamePage") };
-    QTest::newRow("common") << QStringLiteral("commonStackedWidget")
-                            << QStringList { QStringLiteral("loginPage"), QStringLiteral("allUsersPage") };
-    QTest::newRow("users") << QStringLiteral("usersStackedWidget")
-                           << QStringList { QStringLiteral("changeUserButtonPage"), QStringLiteral("shortUsersPage") };
+    QFETCH(int, row);
+    const FormObjects::Object& object = FormObjects::objects().at(row);
+    QStringList files;
+    if (object.form == FormObjects::Form::UserItem)
+        files = QStringList { QStringLiteral("vertical_user_item.ui"), QStringLiteral("horizontal_user_item.ui") };
+    else if (object.form == FormObjects::Form::Central)
+        files = QStringList { QStringLiteral("central_widget.ui") };
+    else
+        files = QStringList { QStringLiteral("common_widget.ui") };
+    for (const QString& file : qAsConst(files)) {
+        const std::unique_ptr<QWidget> form = loadForm(file);
+        QObject* root = form.get();
+        if (object.within)
+            root = Utils::findWidget<QWidget*>(QLatin1String(object.within), form.get());
+        const QList<QObject*> found = root->findChildren<QObject*>(QLatin1String(object.name));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first()->metaObject()->inherits(object.type), found.first()->metaObject()->className());
+    }
 }
 
 void ModernFormsTest::pagesStandAtTheirIndices()
 {
-    QFETCH(QString, stack);
-    QFETCH(QStringList, pages);
-
-    auto* stacked = Utils::findWidget<QStackedWidget*>(stack, m_loginArea.get());
-    QCOMPARE(stacked->count(), pages.size());
-    for (int index = 0; index < pages.size(); ++index)
-        QCOMPARE(stacked->widget(index)->objectName(), pages.at(index));
-    QCOMPARE(stacked->currentIndex(), 0);
+    for (const FormObjects::Page& page : FormObjects::pages()) {
+        auto* stack = Utils::findWidget<QStackedWidget*>(QLatin1String(page.stack), m_loginArea.get());
+        QWidget* found = Utils::findWidget<QWidget*>(QLatin1String(page.name), stack);
+        if (page.index >= 0)
+            QCOMPARE(stack->indexOf(found), page.index);
+        QCOMPARE(stack->count(), 2);
+        QCOMPARE(stack->currentIndex(), 0);
+    }
 }
 
 void ModernFormsTest::tablesKeepTheirDesignedMeasures_data()

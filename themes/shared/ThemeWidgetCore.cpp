@@ -7,6 +7,7 @@
 #include "CommonWidget.h"
 #include "ConnectionManager.h"
 #include "DialogLook.h"
+#include "FormObjects.h"
 #include "KeyboardManager.h"
 #include "LocalAuthManager.h"
 #include "LoginWidget.h"
@@ -274,7 +275,7 @@ void ThemeWidgetCore::createCommonWidget(const QMap<QString, SessionDescription>
 void ThemeWidgetCore::createLoginWidget(LoginMode mode, const QString& greeting)
 {
     const auto* area
-        = commonWidget ? commonWidget->findChild<QGridLayout*>(QStringLiteral("centralGridLayout")) : nullptr;
+        = commonWidget ? commonWidget->findChild<QGridLayout*>(QLatin1String(FormObjects::centralGridLayout)) : nullptr;
     loginWidget = new LoginWidget(area ? area->parentWidget() : nullptr);
     loadForm(buildForm(QStringLiteral("/central_widget.ui")), [this, mode, &greeting](QWidget* form) {
         if (mode == LoginMode::Generic) {
@@ -452,19 +453,19 @@ void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(commonWidget);
-    Utils::findWidget<QGridLayout*>(QStringLiteral("centralGridLayout"), this)->addWidget(loginWidget);
+    Utils::findWidget<QGridLayout*>(QLatin1String(FormObjects::centralGridLayout), this)->addWidget(loginWidget);
     if (loginWidgetInTabOrder)
         commonWidget->insertWidgetToTabOrder(loginWidget);
 
     // Lines that come and go keep their room while hidden, so nothing moves when they show.
-    for (const QString& name : { QStringLiteral("capsLockLabel"), QStringLiteral("capsLockUsernameLabel") }) {
-        if (auto* line = loginWidget->findChild<QLabel*>(name))
+    for (const char* name : { FormObjects::capsLockLabel, FormObjects::capsLockUsernameLabel }) {
+        if (auto* line = loginWidget->findChild<QLabel*>(QLatin1String(name)))
             retainRoom(line);
     }
     // A login form may keep a place for the failure line next to where the password is typed.
-    if (auto* place = loginWidget->findChild<QBoxLayout*>(QStringLiteral("loginFailedLayout"))) {
-        auto* line = Utils::findWidget<QLabel*>(QStringLiteral("loginFailedLabel"), commonWidget);
-        const auto* card = loginWidget->findChild<QWidget*>(QStringLiteral("loginCardFrame"));
+    if (auto* place = loginWidget->findChild<QBoxLayout*>(QLatin1String(FormObjects::loginFailedLayout))) {
+        auto* line = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::loginFailedLabel), commonWidget);
+        const auto* card = loginWidget->findChild<QWidget*>(QLatin1String(FormObjects::loginCardFrame));
         if (card)
             new FailureLinePlace(place, line, card->maximumWidth());
         else
@@ -482,7 +483,7 @@ void ThemeWidgetCore::retainRoom(QWidget* widget)
 
 void ThemeWidgetCore::startDateTime()
 {
-    dateTime.load(Utils::findWidget<QWidget*>(QStringLiteral("dateTimeWidget"), this));
+    dateTime.load(Utils::findWidget<QWidget*>(QLatin1String(FormObjects::dateTimeWidget), this));
     dateTime.start();
 }
 
@@ -537,7 +538,7 @@ QMenu* ThemeWidgetCore::createSwitchSessionMenu(const std::function<void()>& upd
             menu->hide();
             return;
         }
-        auto* actionsButton = commonWidget->findChild<QToolButton*>(QStringLiteral("actionsToolButton"));
+        auto* actionsButton = commonWidget->findChild<QToolButton*>(QLatin1String(FormObjects::actionsToolButton));
         QMenu* actionsMenu = actionsButton ? actionsButton->menu() : nullptr;
         if (!actionsMenu)
             return;
