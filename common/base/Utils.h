@@ -17,15 +17,18 @@ namespace Utils
 /**
  * The first descendant of @p parent (at any depth, in Qt's search order) that is a @p T
  * named @p name. Forms are bound by object name, so a missing one is fatal for whatever
- * is being loaded: throws CommonException instead of returning null.
+ * is being loaded: throws CommonException instead of returning null, naming the parent by
+ * its object name, or by its class where it has none (an empty name would name nothing).
  */
 template<typename T>
 T findWidget(const QString& name, const QWidget* parent)
 {
     T found = parent ? parent->findChild<T>(name, Qt::FindChildrenRecursively) : nullptr;
     if (!found) {
-        throw CommonException(QApplication::tr("Widget '%1' not found in parent '%2'")
-                                  .arg(name, parent ? parent->objectName() : QString()));
+        const QString parentName = !parent   ? QString()
+            : parent->objectName().isEmpty() ? QLatin1String(parent->metaObject()->className())
+                                             : parent->objectName();
+        throw CommonException(QApplication::tr("Widget '%1' not found in parent '%2'").arg(name, parentName));
     }
     return found;
 }

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUiLoader>
 
 #include <memory>
@@ -40,11 +41,78 @@ QUiLoader& sharedLoader()
     return *loader;
 }
 
+/**
+ * What the form loader says while it reads one form, held back and said again naming the
+ * file, as "FILE:LINE:COLUMN: text" where the loader gives a position and "FILE: text"
+ * otherwise, without Qt's "Designer: " prefix. Other messages pass on as they are.
+ */
+class FormMessages
+{
+public:
+    explicit FormMessages(const QString& file)
+        : m_file(file)
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&hold);
+    }
+    ~FormMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    FormMessages(const FormMessages&) = delete;
+    FormMessages& operator=(const FormMessages&) = delete;
+
+    QStringList lines() const { return m_lines; }
+
+private:
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (!s_current || !text.startsWith(QLatin1String("Designer: "))) {
+            if (QtMessageHandler previous = s_current ? s_current->m_previous : nullptr)
+                previous(type, context, text);
+            return;
+        }
+        static const QRegularExpression position(
+            QStringLiteral("^An error has occurred while reading the UI file at line (\\d+), column (\\d+): (.*)$"));
+        const QString said = text.mid(10);
+        const QRegularExpressionMatch at = position.match(said);
+        s_current->m_lines << (at.hasMatch()
+                ? QStringLiteral("%1:%2:%3: %4").arg(s_current->m_file, at.captured(1), at.captured(2), at.captured(3))
+                : QStringLiteral("%1: %2").arg(s_current->m_file, said));
+    }
+
+    static inline FormMessages* s_current = nullptr;
+    const QString m_file;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
+/// Why the last form read was not a form, in the words of FormMessages.
+QString& lastFormError()
+{
+    static QString error;
+    return error;
+}
+
 QWidget* loadForm(QFile* file)
 {
     QUiLoader& loader = sharedLoader();
     loader.setWorkingDirectory(QFileInfo(*file).absoluteDir());
-    return loader.load(file, nullptr);
+    QStringList said;
+    QWidget* form = nullptr;
+    {
+        FormMessages messages(file->fileName());
+        form = loader.load(file, nullptr);
+        said = messages.lines();
+    }
+    // A form with problems the loader passed over is shown; each is said once, naming the file.
+    lastFormError() = form ? QString() : said.join(QStringLiteral("; "));
+    if (form) {
+        for (const QString& line : qAsConst(said))
+            qWarning().noquote() << line;
+    }
+    return form;
 }
 
 CommonException pluginFailure(const QString& plugin, const ThemeInfo& info, const QString& reason)
@@ -96,4 +164,9 @@ QWidget* ThemeWidgetCreator::create(QFile* file)
 {
     file->seek(0);
     return loadForm(file);
+}
+
+QString ThemeWidgetCreator::formError()
+{
+    return lastFormError();
 }

@@ -31,4 +31,10 @@ public:
     static QWidget* create(const QString& path);
     /// The same from an open @p file, which stays open and stays the caller's.
     static QWidget* create(QFile* file);
+    /**
+     * Why the last create() of a form returned null, as "FILE:LINE:COLUMN: text" where the
+     * form loader gave a position; empty when it said nothing. Problems in a form that did
+     * load are warned about instead (qWarning), in the same words.
+     */
+    static QString formError();
 };

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGestureEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -144,8 +145,15 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     m_verticalItemForm.reset(Utils::openFile(dir + QStringLiteral("/vertical_user_item.ui")));
     m_horizontalItemForm.reset(Utils::openFile(dir + QStringLiteral("/horizontal_user_item.ui")));
     // A broken item form fails the theme now, not later when a user is to be shown.
-    checkItemForm(m_verticalItemForm.get());
-    checkItemForm(m_horizontalItemForm.get());
+    for (QFile* itemForm : { m_verticalItemForm.get(), m_horizontalItemForm.get() }) {
+        try {
+            checkItemForm(itemForm);
+        } catch (const DetailsException& error) {
+            // Named by its file: the same names stand in both item forms.
+            throw CommonException(
+                QStringLiteral("%1: %2").arg(QFileInfo(itemForm->fileName()).fileName(), error.fullDetails()));
+        }
+    }
     m_whiteDot = QIcon(dir + QStringLiteral("/icon_white_circle.svg"));
     m_emptyWhiteDot = QIcon(dir + QStringLiteral("/icon_empty_white_circle.svg"));
     m_tokenIcon = QIcon(dir + QStringLiteral("/icon-token.png"));

@@ -62,8 +62,7 @@ void guarded(const QString& file, QStringList& problems, const std::function<voi
     }
 }
 
-/// Holds back what the form loader says while loading: for a file that is not a form it is
-/// the reason, which goes into the line; for a form it is handed on afterwards.
+/// Holds what the library warns about while it loads a form: each a problem of the theme.
 class LoaderMessages
 {
 public:
@@ -80,38 +79,18 @@ public:
     LoaderMessages(const LoaderMessages&) = delete;
     LoaderMessages& operator=(const LoaderMessages&) = delete;
 
-    QString reason() const
-    {
-        QStringList texts;
-        for (const Message& message : m_messages)
-            texts << (message.text.startsWith(QLatin1String("Designer: ")) ? message.text.mid(10) : message.text);
-        return texts.join(QStringLiteral("; "));
-    }
-
-    void handOn() const
-    {
-        for (const Message& message : m_messages) {
-            const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-            m_previous(message.type, context, message.text);
-        }
-    }
+    QStringList lines() const { return m_lines; }
 
 private:
-    struct Message {
-        QtMsgType type;
-        QByteArray category;
-        QString text;
-    };
-
-    static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text)
     {
         if (s_current)
-            s_current->m_messages.push_back({ type, QByteArray(context.category), text });
+            s_current->m_lines << text;
     }
 
     static inline LoaderMessages* s_current = nullptr;
     QtMessageHandler m_previous = nullptr;
-    std::vector<Message> m_messages;
+    QStringList m_lines;
 };
 
 // ---- The description ---------------------------------------------------------------------
@@ -180,12 +159,17 @@ std::unique_ptr<QWidget> loadForm(const QDir& dir, const QString& fileName, QStr
         problems << QStringLiteral("%1: %2").arg(fileName, error.fullDetails());
         return nullptr;
     }
+    // The library says each problem naming the form by its path; here it is named as the
+    // theme directory names it.
+    const auto relative
+        = [&path, &fileName](QString line) { return line.startsWith(path) ? fileName + line.mid(path.size()) : line; };
     if (form) {
-        loader.handOn();
+        for (const QString& line : loader.lines())
+            problems << relative(line);
     } else {
-        const QString reason = loader.reason();
-        problems << fileName + QStringLiteral(": not a Designer form")
-                + (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
+        const QString reason = ThemeWidgetCreator::formError();
+        problems << (reason.isEmpty() ? fileName + QStringLiteral(": not a Designer form")
+                                      : relative(reason) + QStringLiteral(" (not a Designer form)"));
     }
     return form;
 }

@@ -185,17 +185,21 @@ BaseThemeWidget* GreeterHost::buildTheme()
     QList<QPair<QString, QString>> candidates { { m_config.themeDir, m_config.plugin } };
     candidates += m_config.fallbackThemes;
     QString lastError;
-    for (const auto& [themeDir, plugin] : qAsConst(candidates)) {
+    for (int i = 0; i < candidates.size(); ++i) {
+        const auto& [themeDir, plugin] = candidates.at(i);
         if (!lastError.isEmpty())
             reportOnStderr(QStringLiteral("trying the theme %1 instead").arg(themeDir));
         try {
             return createTheme(themeDir, plugin);
         } catch (const DetailsException& error) {
-            lastError = error.fullDetails();
+            lastError = QStringLiteral("the theme %1 cannot be shown: %2").arg(themeDir, error.fullDetails());
         } catch (const std::exception& error) {
-            lastError = QString::fromLocal8Bit(error.what());
+            lastError = QStringLiteral("the theme %1 cannot be shown: %2")
+                            .arg(themeDir, QString::fromLocal8Bit(error.what()));
         }
-        reportOnStderr(QStringLiteral("the theme %1 cannot be shown: %2").arg(themeDir, lastError));
+        // The last failure is the caller's to report when nothing stands in for the theme.
+        if (m_config.builtInFallback || i + 1 < candidates.size())
+            reportOnStderr(lastError);
     }
     if (!m_config.builtInFallback)
         throw CommonException(lastError);

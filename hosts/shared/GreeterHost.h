@@ -55,8 +55,9 @@ public:
 
     /**
      * Builds the screen from @p setup with the backend @p makeBackend makes for its
-     * registry, shows it and runs the theme's start (the auto-login countdown). Throws what
-     * the library throws when no theme can be built and there is no built-in fallback.
+     * registry, shows it and runs the theme's start (the auto-login countdown). When no theme
+     * can be built and there is no built-in fallback, throws CommonException saying which
+     * theme and why, which the caller reports (the host has reported the others).
      */
     void start(const HostSetup& setup, const BackendFactory& makeBackend);
     /// Removes the screen, the backend and the registry, in that order.

@@ -131,10 +131,16 @@ void GreeterHostTest::withoutFallbackTheFailureIsThrown()
 {
     StderrCapture errors;
     GreeterHost host(unusableThemes(false));
-    QVERIFY_EXCEPTION_THROWN(host.start(HostSetup(), silent()), DetailsException);
-    // Each theme tried says why it was given up.
+    QString thrown;
+    try {
+        host.start(HostSetup(), silent());
+    } catch (const DetailsException& error) {
+        thrown = error.fullDetails();
+    }
+    // Each theme tried says why it was given up, once: the host the first, the caller the last.
     QVERIFY(errors.text().contains("/nonexistent/theme cannot be shown"));
-    QVERIFY(errors.text().contains("/nonexistent/default cannot be shown"));
+    QVERIFY2(thrown.contains(QLatin1String("/nonexistent/default cannot be shown")), qPrintable(thrown));
+    QVERIFY(!errors.text().contains("/nonexistent/default cannot be shown"));
 }
 
 void GreeterHostTest::builtInFormLogsIn()

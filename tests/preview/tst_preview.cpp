@@ -3,6 +3,7 @@
 
 // The real vestibule-preview program, driven from outside the way a user drives it: keys
 // typed with xdotool into its windows, its JSON lines and exit status read back.
+#include "FormObjects.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -121,6 +123,8 @@ private Q_SLOTS:
     void screenshotsOfEveryState();
     void brokenInputEndsWithItsReason_data();
     void brokenInputEndsWithItsReason();
+    void missingObjectsAreNamedOnce_data();
+    void missingObjectsAreNamedOnce();
 };
 
 void TestPreview::initTestCase()
@@ -332,6 +336,88 @@ void TestPreview::brokenInputEndsWithItsReason()
     QCOMPARE(run.exitCode(), 2);
     const QString errors = QString::fromUtf8(run.readAllStandardError());
     QVERIFY2(errors.contains(reason), qPrintable(errors));
+}
+
+void TestPreview::missingObjectsAreNamedOnce_data()
+{
+    QTest::addColumn<int>("row");
+    const QList<FormObjects::Object>& objects = FormObjects::objects();
+    for (int row = 0; row < objects.size(); ++row) {
+        const FormObjects::Object& object = objects.at(row);
+        if (!object.optional)
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 in %2")
+                               .arg(QLatin1String(object.name), QLatin1String(FormObjects::fileName(object.form)))))
+                << row;
+    }
+}
+
+/**
+ * A copy of the default theme whose form lacks one required object (renamed, with its tab
+ * stops): showing it ends with one line that names the object, and so does --check.
+ */
+void TestPreview::missingObjectsAreNamedOnce()
+{
+    QFETCH(int, row);
+    const FormObjects::Object& object = FormObjects::objects().at(row);
+    QTemporaryDir dir;
+    QDirIterator files(QStringLiteral(MODERN_THEME_DIR), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString target = dir.filePath(QDir(QStringLiteral(MODERN_THEME_DIR)).relativeFilePath(files.next()));
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(files.filePath(), target));
+    }
+    // Where the default theme has it: the clock is in the common form, one item form is enough.
+    const QString form = object.form == FormObjects::Form::Central ? QStringLiteral("central_widget.ui")
+        : object.form == FormObjects::Form::UserItem               ? QStringLiteral("vertical_user_item.ui")
+                                                                   : QStringLiteral("common_widget.ui");
+    QFile file(dir.filePath(form));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray name(object.name);
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray renamed = QByteArray(text)
+                                   .replace(QByteArray("name=\"") + name + "\"", "name=\"gone\"")
+                                   .replace(QByteArray(">") + name + "<", ">gone<");
+    QVERIFY(renamed != text);
+    TestFiles::write(file.fileName(), renamed);
+
+    const QByteArray quoted = QByteArray("'") + name + "'";
+    const auto naming = [&quoted](const QByteArray& output) {
+        QStringList lines;
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.contains(quoted))
+                lines << QString::fromUtf8(line);
+        }
+        return lines;
+    };
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess show;
+    show.setProcessEnvironment(offscreen);
+    show.start(preview,
+        { QStringLiteral("--theme"), dir.path(), QStringLiteral("--screenshot"),
+            dir.filePath(QStringLiteral("shot.png")) });
+    QVERIFY(show.waitForFinished(30000));
+    QCOMPARE(show.exitCode(), 2);
+    const QStringList shown = naming(show.readAllStandardError());
+    QCOMPARE(shown.size(), 1);
+    const QRegularExpression expected(
+        QStringLiteral(
+            "^vestibule-preview: the theme %1 cannot be shown: (%2: )?Widget '%3' not found in parent '\\w+'$")
+            .arg(QRegularExpression::escape(dir.path()), QRegularExpression::escape(form), QLatin1String(name)));
+    QVERIFY2(expected.match(shown.first()).hasMatch(), qPrintable(shown.first()));
+
+    QProcess check;
+    check.start(preview, { QStringLiteral("--check"), dir.path() });
+    QVERIFY(check.waitForFinished(30000));
+    QCOMPARE(check.exitCode(), 1);
+    const QStringList checked = naming(check.readAllStandardOutput());
+    QCOMPARE(checked.size(), 1);
+    // The clock's widget may be in either screen form: both are named when neither has it.
+    const QString checkedIn = object.form == FormObjects::Form::EitherScreen && !object.within
+        ? QStringLiteral("common_widget.ui, central_widget.ui")
+        : form;
+    QVERIFY2(checked.first().startsWith(checkedIn + QStringLiteral(": no ")), qPrintable(checked.first()));
 }
 
 QTEST_GUILESS_MAIN(TestPreview)

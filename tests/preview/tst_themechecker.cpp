@@ -100,11 +100,9 @@ private Q_SLOTS:
             << QStringList { QStringLiteral("settings.yaml:53:9: background.path: no file 'pictures/sea.jpg'") };
         QTest::newRow("missing form") << Edits { removed("horizontal_user_item.ui") }
                                       << QStringList { QStringLiteral("horizontal_user_item.ui: the form is missing") };
-        QTest::newRow("not a form")
-            << Edits { written("central_widget.ui", "just some text\n") }
-            << QStringList { QStringLiteral(
-                   "central_widget.ui: not a Designer form (An error has occurred while reading the UI "
-                   "file at line 1, column 1: Start tag expected.)") };
+        QTest::newRow("not a form") << Edits {
+            written("central_widget.ui", "just some text\n")
+        } << QStringList { QStringLiteral("central_widget.ui:1:1: Start tag expected. (not a Designer form)") };
         QTest::newRow("missing name") << Edits {
             replaced("central_widget.ui", "name=\"capsLockLabel\"", "name=\"capsLabel\"")
         } << QStringList { QStringLiteral("central_widget.ui: no QLabel named 'capsLockLabel'") };

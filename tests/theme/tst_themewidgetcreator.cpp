@@ -220,9 +220,15 @@ void ThemeWidgetCreatorTest::formFromPathThrowsForMissingFile()
 
 void ThemeWidgetCreatorTest::notAFormGivesNull()
 {
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(".*")));
-    std::unique_ptr<QWidget> form(ThemeWidgetCreator::create(formsDir + QStringLiteral("/not_a_form.ui")));
+    const QString path = formsDir + QStringLiteral("/not_a_form.ui");
+    std::unique_ptr<QWidget> form(ThemeWidgetCreator::create(path));
     QVERIFY(!form);
+    // The reason, for the caller to say once, names the file, the line and the column.
+    const QString reason = ThemeWidgetCreator::formError();
+    QVERIFY2(QRegularExpression(QStringLiteral("^%1:\\d+:\\d+: \\S").arg(QRegularExpression::escape(path)))
+                 .match(reason)
+                 .hasMatch(),
+        qPrintable(reason));
 }
 
 QTEST_MAIN(ThemeWidgetCreatorTest)

@@ -82,7 +82,7 @@ void LoginWidgetTest::missingNamedWidgetThrows()
             false, [](QWidget* form) { delete form->findChild<QLabel*>(QStringLiteral("hostnameLabel")); });
         QFAIL("no exception");
     } catch (const CommonException& e) {
-        QCOMPARE(e.fullDetails(), QStringLiteral("Widget 'hostnameLabel' not found in parent ''"));
+        QCOMPARE(e.fullDetails(), QStringLiteral("Widget 'hostnameLabel' not found in parent 'LoginWidget'"));
     }
 }
 

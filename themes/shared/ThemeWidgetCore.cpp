@@ -240,8 +240,12 @@ QWidget* ThemeWidgetCore::buildForm(const QString& fileName) const
 {
     QWidget* form = ThemeWidgetCreator::create(description.dirPath() + fileName);
     if (!form) {
-        throw CommonException(QCoreApplication::translate("ThemeWidget", "The file '%1' is not a form")
-                                  .arg(description.dirPath() + fileName));
+        // The loader's reason names the file, and the line and column where it has them.
+        const QString reason = ThemeWidgetCreator::formError();
+        throw CommonException(reason.isEmpty()
+                ? QCoreApplication::translate("ThemeWidget", "The file '%1' is not a form")
+                      .arg(description.dirPath() + fileName)
+                : reason);
     }
     return form;
 }
@@ -249,12 +253,23 @@ QWidget* ThemeWidgetCore::buildForm(const QString& fileName) const
 namespace
 {
 
-/// Runs @p load on @p form; a form that the widget did not take in before a failure is deleted.
+/**
+ * Runs @p load on @p form, read from the theme's @p file; a form that the widget did not take
+ * in before a failure is deleted. A failure names the file first ("central_widget.ui: ..."),
+ * unless it names a form of its own (a user item form the login area reads).
+ */
 template<typename Load>
-void loadForm(QWidget* form, const Load& load)
+void loadForm(const QString& file, QWidget* form, const Load& load)
 {
     try {
         load(form);
+    } catch (const DetailsException& error) {
+        if (!form->parent())
+            delete form;
+        const QString details = error.fullDetails();
+        if (details.section(QLatin1Char(':'), 0, 0).endsWith(QLatin1String(".ui")))
+            throw;
+        throw CommonException(QStringLiteral("%1: %2").arg(file, details));
     } catch (...) {
         if (!form->parent())
             delete form;
@@ -268,7 +283,8 @@ void ThemeWidgetCore::createCommonWidget(const QMap<QString, SessionDescription>
 {
     // Made where they stay: a styled form moved under another parent is styled again, whole.
     commonWidget = new CommonWidget(this);
-    loadForm(buildForm(QStringLiteral("/common_widget.ui")), [this](QWidget* form) { commonWidget->load(form); });
+    loadForm(QStringLiteral("common_widget.ui"), buildForm(QStringLiteral("/common_widget.ui")),
+        [this](QWidget* form) { commonWidget->load(form); });
     commonWidget->setAvailableSessions(sessions);
 }
 
@@ -277,14 +293,15 @@ void ThemeWidgetCore::createLoginWidget(LoginMode mode, const QString& greeting)
     const auto* area
         = commonWidget ? commonWidget->findChild<QGridLayout*>(QLatin1String(FormObjects::centralGridLayout)) : nullptr;
     loginWidget = new LoginWidget(area ? area->parentWidget() : nullptr);
-    loadForm(buildForm(QStringLiteral("/central_widget.ui")), [this, mode, &greeting](QWidget* form) {
-        if (mode == LoginMode::Generic) {
-            loginWidget->loadGeneric(form, description);
-        } else {
-            loginWidget->setGreetString(greeting);
-            loginWidget->load(form, description);
-        }
-    });
+    loadForm(QStringLiteral("central_widget.ui"), buildForm(QStringLiteral("/central_widget.ui")),
+        [this, mode, &greeting](QWidget* form) {
+            if (mode == LoginMode::Generic) {
+                loginWidget->loadGeneric(form, description);
+            } else {
+                loginWidget->setGreetString(greeting);
+                loginWidget->load(form, description);
+            }
+        });
     loginWidget->enableHostnameSelection(false);
 }
 
