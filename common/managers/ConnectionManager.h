@@ -38,8 +38,12 @@ public:
     explicit ConnectionManager(const ConnectionData& data, QObject* parent = nullptr);
     ~ConnectionManager() override;
 
+    /// What leaving the greeter does: nothing, or end the X server or the whole display.
+
     ExitAction exitAction() const;
+    /// Whether other display sessions can be switched to.
     bool switchDisplayAvailable() const;
+    /// Whether the remote-login chooser can be reached.
     bool chooserDialogAvailable() const;
     /// The host's data as given to the constructor.
     ConnectionData connectionData() const;

@@ -14,6 +14,8 @@ class VESTIBULE_COMMON_EXPORT ConsoleAuthManager : public QObject, public Manage
 public:
     static const QString ID; ///< "consoleAuth"
 
+    /// @p hasConsole: whether a console login may be offered.
+
     explicit ConsoleAuthManager(bool hasConsole, QObject* parent = nullptr);
     ~ConsoleAuthManager() override;
 

@@ -35,11 +35,14 @@ public:
     /// The longest a background listing may take; then it is ended and counts as failed.
     static constexpr int listingTimeoutMs = 60000;
 
+    /// The domains and their scripts as @p settings describe them.
+
     explicit DomainManager(const DomainSettings& settings, QObject* parent = nullptr);
     ~DomainManager() override;
 
     /// True when a domain script is installed or a domain is configured.
     bool inDomain() const;
+    /// What stands between user name and domain in a full login name ("@" unless configured).
     QString separator() const;
     /// The domains the script printed last; neither the configured ones nor the local entry.
     QStringList domains() const;

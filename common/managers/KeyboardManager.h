@@ -24,10 +24,13 @@ public:
     QString getCurrentLayout() const;
     /// The next layout; nothing (reported once) when the layouts cannot be read.
     void changeLayout() const;
+    /// Whether Caps Lock is on now.
     bool capsLockState() const;
 
 Q_SIGNALS:
+    /// The keyboard layout in use changed to @p layout ("us", "ru").
     void layoutChanged(const QString& layout);
+    /// Caps Lock was turned on or off.
     void capsLockStateChanged(bool lock);
 
 private:

@@ -20,17 +20,26 @@ class VESTIBULE_COMMON_EXPORT LocalAuthManager : public QObject, public Manager
 public:
     static const QString ID; ///< "localAuth"
 
+    /// The theme logs @p autoLoginUser in after @p autoLoginDelay seconds; 0 or no user: never.
+
     LocalAuthManager(int autoLoginDelay, const QString& autoLoginUser, QObject* parent = nullptr);
     ~LocalAuthManager() override;
 
     /// True for any delay but 0; a negative delay counts as enabled.
     bool autoLoginEnabled() const;
+    /// Seconds before the automatic login; 0 for none.
     int autoLoginDelay() const;
+    /// Who is logged in automatically; empty for nobody.
     QString autoLoginUser() const;
 
+    /// The machine the greeting names.
+
     QString hostname() const;
+    /// Sets the machine the greeting names.
     void setHostname(const QString& hostname);
+    /// Whether choosing a user hands the keyboard to the password field.
     bool focusPassword() const;
+    /// Sets whether choosing a user hands the keyboard to the password field.
     void setFocusPassword(bool focusPassword);
 
 public Q_SLOTS:

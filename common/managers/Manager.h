@@ -13,10 +13,13 @@
 class VESTIBULE_COMMON_EXPORT Manager
 {
 public:
+    /// A manager found in the registry by @p id (each class's ID).
     explicit Manager(const QString& id);
     virtual ~Manager();
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;
+
+    /// The name the registry finds this manager by.
 
     QString id() const;
 

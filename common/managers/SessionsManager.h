@@ -27,6 +27,7 @@ public:
 
     /// The sessions by type; the theme writes each entry's alias through this reference.
     QMap<QString, SessionDescription>& availableSessions();
+    /// The sessions one can log in to, by type.
     const QMap<QString, SessionDescription>& availableSessions() const;
 
 Q_SIGNALS:

@@ -18,6 +18,7 @@ class VESTIBULE_COMMON_EXPORT TokenWatcher : public QObject
 {
     Q_OBJECT
 public:
+    /// The one watcher of the token file, made on first use.
     static TokenWatcher* instance();
 
     /**
@@ -30,10 +31,13 @@ public:
     static QStringList parse(const QByteArray& content);
 
 Q_SIGNALS:
+    /// The token file now names @p users.
     void tokenUsersChanged(const QStringList& users);
 
 public Q_SLOTS:
+    /// The token file's directory changed: the file may have come or gone.
     void dirChanged();
+    /// The token file changed: read it again.
     void fileChanged();
 
 private:

@@ -52,8 +52,8 @@ UsersManager::UsersManager(const QList<PasswdLine>& passwdLines, const QMap<QStr
     , m_preselUser(preselUser)
     , m_userCompletion(userCompletion)
     , m_firstScreen(firstScreen)
+    , m_hostname(getHostname())
 {
-    const QString hostname = getHostname();
 
     TokenWatcher* watcher = TokenWatcher::instance();
     connect(watcher, &TokenWatcher::tokenUsersChanged, this, &UsersManager::tokenUsersChanged);
@@ -62,7 +62,7 @@ UsersManager::UsersManager(const QList<PasswdLine>& passwdLines, const QMap<QStr
 
     m_allUsers.reserve(passwdLines.size());
     for (const PasswdLine& line : passwdLines) {
-        const UserData user = userFrom(line, faces, hostname, tokenNames);
+        const UserData user = userFrom(line, faces, m_hostname, tokenNames);
         if (user.hasToken && m_tokenUsersOnly)
             m_tokenOnlyUsers.append(user);
         m_allUsers.append(user);
@@ -76,7 +76,6 @@ void UsersManager::addUsers(const QList<PasswdLine>& passwdLines, const QMap<QSt
     QSet<QString> known;
     for (const UserData& user : qAsConst(m_allUsers))
         known.insert(user.username);
-    const QString hostname = getHostname();
     const QSet<QString> tokenNames(m_tokenUsersList.cbegin(), m_tokenUsersList.cend());
     const auto byName = [](const UserData& a, const UserData& b) { return a.username < b.username; };
     bool added = false;
@@ -84,7 +83,7 @@ void UsersManager::addUsers(const QList<PasswdLine>& passwdLines, const QMap<QSt
         if (!line.isValid() || known.contains(line.name))
             continue;
         known.insert(line.name);
-        const UserData user = userFrom(line, faces, hostname, tokenNames);
+        const UserData user = userFrom(line, faces, m_hostname, tokenNames);
         m_allUsers.insert(std::upper_bound(m_allUsers.begin(), m_allUsers.end(), user, byName), user);
         if (user.hasToken && m_tokenUsersOnly)
             m_tokenOnlyUsers.insert(
@@ -97,15 +96,32 @@ void UsersManager::addUsers(const QList<PasswdLine>& passwdLines, const QMap<QSt
 
 void UsersManager::setFaces(const QMap<QString, QIcon>& faces)
 {
+    changeUsers([&faces](UserData& user) {
+        const auto face = faces.constFind(user.username);
+        if (face == faces.constEnd() || face->isNull())
+            return false;
+        user.icon = *face;
+        return true;
+    });
+}
+
+void UsersManager::setHostname(const QString& hostname)
+{
+    m_hostname = hostname;
+    changeUsers([&hostname](UserData& user) {
+        if (user.hostname == hostname)
+            return false;
+        user.hostname = hostname;
+        return true;
+    });
+}
+
+void UsersManager::changeUsers(const std::function<bool(UserData&)>& change)
+{
     bool changed = false;
     for (UsersData* list : { &m_allUsers, &m_tokenOnlyUsers }) {
-        for (UserData& user : *list) {
-            const auto face = faces.constFind(user.username);
-            if (face == faces.constEnd() || face->isNull())
-                continue;
-            user.icon = *face;
-            changed = true;
-        }
+        for (UserData& user : *list)
+            changed |= change(user);
     }
     if (changed && m_userListEnabled)
         Q_EMIT usersChanged(users());
@@ -174,7 +190,7 @@ UserData UsersManager::userInSystem(const QString& name) const
     UserData user;
     user.username = account.name;
     user.fullName = fullNameOf(account);
-    user.hostname = getHostname();
+    user.hostname = m_hostname;
     return user;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 /**
  * The greeter's model of the people who may log in: the users to show, the preselection
@@ -53,16 +54,24 @@ public:
         UsersManager::FirstScreen firstScreen, bool showUserList, QObject* parent = nullptr);
     ~UsersManager() override;
 
+    /// The users to offer: all, or only those whose token is present; none without a user list.
+
     UsersData users() const;
+    /// The users whose token is present.
     UsersData tokenUsers() const;
+    /// The user preselected with PreselDefault.
     QString defaultUser() const;
+    /// Which user the theme preselects.
     PreselUser preselUser() const;
+    /// Whether typed names are completed from the users.
     bool userCompletion() const;
+    /// The login page the theme opens first.
     FirstScreen firstScreen() const;
     /// Whether users() offers only the users whose token is present.
     bool tokenUsersOnly() const;
     /// Whether a user list is offered at all.
     bool userListEnabled() const;
+    /// In a domain, token users are looked up in the user database, not in the list.
     void setInDomain(bool inDomain);
     /**
      * Adds the accounts of @p passwdLines not offered yet, each with its face from @p faces
@@ -77,16 +86,31 @@ public:
      * directories that may answer slowly: an addition to the list of the constructor.
      */
     void setFaces(const QMap<QString, QIcon>& faces);
+    /**
+     * Shows @p hostname with every user, those to come included, instead of the machine's
+     * own name (getHostname()), and announces the new list through usersChanged() when it
+     * changed: for a host that stands for another machine, as the preview does for its
+     * scenario's. An addition to the list of the constructor.
+     */
+    void setHostname(const QString& hostname);
 
     /// The local host name, or "localhost" when the system does not tell.
     static QString getHostname();
 
+    /// The account @p name from the user database; an empty record when there is none.
+
     UserData userInSystem(const QString& name) const;
+    /// @p name when its token is present, from the database in a domain, else from the list.
     UserData tokenUser(const QString& name) const;
+    /// @p name from the user database when its token is present; else an empty record.
     UserData tokenUserSystem(const QString& name) const;
+    /// @p name from the list when its token is present; else an empty record.
     UserData tokenUserInternalList(const QString& name) const;
+    /// The one user whose token is present; an empty record for none or several.
     UserData singleTokenUser() const;
+    /// The one account of @p names the user database knows; an empty record for none or several.
     UserData singleTokenUserSystemFromList(const QStringList& names) const;
+    /// The one user of @p users with a token; an empty record for none or several.
     UserData singleTokenUserFromInternalList(const QList<UserData>& users) const;
 
 Q_SIGNALS:
@@ -100,6 +124,7 @@ Q_SIGNALS:
     void selectedSingleTokenUser(const UserData& user);
 
 public Q_SLOTS:
+    /// The token file now names @p tokenUsersList: marks the users and announces the change.
     void tokenUsersChanged(const QStringList& tokenUsersList);
 
 private:
@@ -114,4 +139,8 @@ private:
     const FirstScreen m_firstScreen;
     bool m_inDomain = false;
     QStringList m_tokenUsersList;
+    QString m_hostname; ///< shown with every user
+
+    /// Applies @p change to every user held; announces the list when it changed any.
+    void changeUsers(const std::function<bool(UserData&)>& change);
 };

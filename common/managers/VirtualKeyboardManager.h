@@ -28,7 +28,10 @@ public:
     /// Ends the keyboard program; it never outlives the manager.
     ~VirtualKeyboardManager() override;
 
+    /// The on-screen keyboard's program.
+
     QString program() const;
+    /// The arguments it is started with.
     QStringList arguments() const;
 
 Q_SIGNALS:

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "CommonWidget.h"
 
+#include "CommonWidget_p.h"
+
 #include "Accessibility.h"
 #include "FormObjects.h"
 #include "Utils.h"
@@ -27,6 +29,7 @@ bool hits(const QWidget* widget, const QPoint& globalPos)
 
 CommonWidget::CommonWidget(QWidget* parent)
     : QWidget(parent)
+    , d(std::make_unique<CommonWidgetPrivate>())
 {
 }
 
@@ -38,42 +41,42 @@ CommonWidget::~CommonWidget()
 
 void CommonWidget::load(QWidget* form)
 {
-    m_mainWidgetName = form->objectName();
+    d->m_mainWidgetName = form->objectName();
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form, 0, 0);
     setLayout(layout);
 
-    m_loginFailedLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::loginFailedLabel), this);
-    Accessibility::markAsAlert(m_loginFailedLabel);
-    m_modeLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::modeLabel), this);
-    m_menusWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::menusWidget), this);
-    m_virtualKeyboardToolButton
+    d->m_loginFailedLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::loginFailedLabel), this);
+    Accessibility::markAsAlert(d->m_loginFailedLabel);
+    d->m_modeLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::modeLabel), this);
+    d->m_menusWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::menusWidget), this);
+    d->m_virtualKeyboardToolButton
         = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::virtualKeyboardToolButton), this);
-    m_virtualKeyboardToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
-    connect(m_virtualKeyboardToolButton, &QToolButton::clicked, this, &CommonWidget::openVirtualKeyboardRequest);
-    m_suspendToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::suspendToolButton), this);
-    connect(m_suspendToolButton, &QToolButton::clicked, this, &CommonWidget::suspendRequest);
-    m_rebootToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::rebootToolButton), this);
-    connect(m_rebootToolButton, &QToolButton::clicked, this, &CommonWidget::rebootRequest);
-    m_shutdownToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::shutdownToolButton), this);
-    connect(m_shutdownToolButton, &QToolButton::clicked, this, &CommonWidget::shutdownRequest);
-    m_layoutToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::layoutToolButton), this);
-    connect(m_layoutToolButton, &QToolButton::clicked, this, &CommonWidget::changeLayoutRequest);
-    m_actionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::actionsToolButton), this);
-    m_sessionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::sessionsToolButton), this);
+    d->m_virtualKeyboardToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
+    connect(d->m_virtualKeyboardToolButton, &QToolButton::clicked, this, &CommonWidget::openVirtualKeyboardRequest);
+    d->m_suspendToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::suspendToolButton), this);
+    connect(d->m_suspendToolButton, &QToolButton::clicked, this, &CommonWidget::suspendRequest);
+    d->m_rebootToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::rebootToolButton), this);
+    connect(d->m_rebootToolButton, &QToolButton::clicked, this, &CommonWidget::rebootRequest);
+    d->m_shutdownToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::shutdownToolButton), this);
+    connect(d->m_shutdownToolButton, &QToolButton::clicked, this, &CommonWidget::shutdownRequest);
+    d->m_layoutToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::layoutToolButton), this);
+    connect(d->m_layoutToolButton, &QToolButton::clicked, this, &CommonWidget::changeLayoutRequest);
+    d->m_actionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::actionsToolButton), this);
+    d->m_sessionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::sessionsToolButton), this);
 
     // The menus are children of this widget, not of the form, so the form's style does not
     // reach them by itself.
     const QString styleSheet = form->styleSheet();
-    m_actionsToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
-    auto* actions = new WidgetMenu(this, m_actionsToolButton);
+    d->m_actionsToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_O));
+    auto* actions = new WidgetMenu(this, d->m_actionsToolButton);
     actions->setStyleSheet(styleSheet);
-    m_actionsToolButton->setMenu(actions);
-    m_sessionsToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Y));
-    auto* sessions = new WidgetMenu(this, m_sessionsToolButton);
+    d->m_actionsToolButton->setMenu(actions);
+    d->m_sessionsToolButton->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Y));
+    auto* sessions = new WidgetMenu(this, d->m_sessionsToolButton);
     sessions->setStyleSheet(styleSheet);
-    m_sessionsToolButton->setMenu(sessions);
+    d->m_sessionsToolButton->setMenu(sessions);
 
     connect(sessions, &QMenu::triggered, this, &CommonWidget::sessionsMenuActionTriggered);
     Accessibility::exposeChildMenus(this);
@@ -86,26 +89,26 @@ void CommonWidget::load(QWidget* form)
 
 void CommonWidget::enableLoginFailedWidget(bool enable)
 {
-    Accessibility::showMessage(m_loginFailedLabel, enable);
+    Accessibility::showMessage(d->m_loginFailedLabel, enable);
 }
 
 void CommonWidget::enableShutdownWidgets(bool enable)
 {
-    m_rebootToolButton->setVisible(enable);
-    m_shutdownToolButton->setVisible(enable);
+    d->m_rebootToolButton->setVisible(enable);
+    d->m_shutdownToolButton->setVisible(enable);
 }
 
 void CommonWidget::enableSleepWidgets(bool enable)
 {
-    m_suspendToolButton->setVisible(enable);
+    d->m_suspendToolButton->setVisible(enable);
 }
 void CommonWidget::enableActions(bool enable)
 {
-    m_actionsToolButton->setVisible(enable);
+    d->m_actionsToolButton->setVisible(enable);
 }
 void CommonWidget::enableSessions(bool enable)
 {
-    m_sessionsToolButton->setVisible(enable);
+    d->m_sessionsToolButton->setVisible(enable);
 }
 
 void CommonWidget::lockAllControls(bool lock)
@@ -115,15 +118,15 @@ void CommonWidget::lockAllControls(bool lock)
         actionsMenu()->hide();
         sessionsMenu()->hide();
     }
-    const QList<QToolButton*> buttons { m_virtualKeyboardToolButton, m_suspendToolButton, m_rebootToolButton,
-        m_shutdownToolButton, m_layoutToolButton, m_actionsToolButton, m_sessionsToolButton };
+    const QList<QToolButton*> buttons { d->m_virtualKeyboardToolButton, d->m_suspendToolButton, d->m_rebootToolButton,
+        d->m_shutdownToolButton, d->m_layoutToolButton, d->m_actionsToolButton, d->m_sessionsToolButton };
     for (QToolButton* button : buttons)
         button->setEnabled(!lock);
 }
 
 void CommonWidget::setPelioModeText(const QString& text)
 {
-    m_modeLabel->setText(text);
+    d->m_modeLabel->setText(text);
 }
 
 void CommonWidget::showActionsMenu(bool show)
@@ -137,17 +140,17 @@ void CommonWidget::showActionsMenu(bool show)
 
 QString CommonWidget::mainWidgetName() const
 {
-    return m_mainWidgetName;
+    return d->m_mainWidgetName;
 }
 void CommonWidget::resetFocus()
 {
-    m_actionsToolButton->clearFocus();
+    d->m_actionsToolButton->clearFocus();
 }
 
 void CommonWidget::insertWidgetToTabOrder(QWidget* widget)
 {
-    const QList<QWidget*> chain { m_menusWidget, widget, m_virtualKeyboardToolButton, m_rebootToolButton,
-        m_suspendToolButton, m_shutdownToolButton };
+    const QList<QWidget*> chain { d->m_menusWidget, widget, d->m_virtualKeyboardToolButton, d->m_rebootToolButton,
+        d->m_suspendToolButton, d->m_shutdownToolButton };
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
 }
@@ -176,8 +179,8 @@ void CommonWidget::setActions(const QList<QAction*>& actions, const QList<QMenu*
 
 void CommonWidget::setAvailableSessions(QMap<QString, SessionDescription> sessions)
 {
-    if (m_availableSessions != sessions)
-        m_availableSessions = sessions;
+    if (d->m_availableSessions != sessions)
+        d->m_availableSessions = sessions;
 
     QMenu* menu = sessionsMenu();
     auto* group = new QActionGroup(menu);
@@ -190,11 +193,11 @@ void CommonWidget::setAvailableSessions(QMap<QString, SessionDescription> sessio
 
     // The replaced entries are gone from the menu; without this each call would leave its
     // actions and group behind for the life of the greeter.
-    if (m_sessionGroup) {
-        qDeleteAll(m_sessionGroup->actions());
-        delete m_sessionGroup;
+    if (d->m_sessionGroup) {
+        qDeleteAll(d->m_sessionGroup->actions());
+        delete d->m_sessionGroup;
     }
-    m_sessionGroup = group;
+    d->m_sessionGroup = group;
 
     enableSessions(!sessions.isEmpty());
     // Once only: a connection per call would announce every opening as often as the
@@ -206,7 +209,7 @@ QList<QAction*> CommonWidget::createSessionActions()
 {
     const QString locale = Utils::shortSystemLocale();
     QList<QAction*> actions;
-    for (const SessionDescription& session : qAsConst(m_availableSessions)) {
+    for (const SessionDescription& session : qAsConst(d->m_availableSessions)) {
         const QString text
             = session.names.contains(locale) ? session.names.value(locale) : session.names.value(QString());
         auto* action = new QAction(text, this);
@@ -221,9 +224,9 @@ void CommonWidget::changeLayout(const QString& layout)
 {
     const QString upper = layout.toUpper();
     const QString shown = upper == QLatin1String("US") ? QStringLiteral("EN") : upper;
-    m_layoutToolButton->setText(shown);
+    d->m_layoutToolButton->setText(shown);
     // The button's accessible name says what it is; which layout is on only shows in its text.
-    Accessibility::setDescription(m_layoutToolButton, tr("Current layout: %1").arg(shown));
+    Accessibility::setDescription(d->m_layoutToolButton, tr("Current layout: %1").arg(shown));
 }
 
 void CommonWidget::updateLastUserSession(const QString& sessionType)
@@ -242,22 +245,22 @@ void CommonWidget::updateLastUserSession(const QString& sessionType)
         if (text.contains(marker))
             continue;
         action->setText(text + marker);
-        if (!m_sessionChosenByUser) {
-            m_userTrigger = false;
+        if (!d->m_sessionChosenByUser) {
+            d->m_userTrigger = false;
             action->trigger();
-            m_userTrigger = true;
+            d->m_userTrigger = true;
         }
     }
     // A user without a session of their own gets the default, not the one of the user chosen
     // before, unless the session was chosen by hand.
-    if (known || m_sessionChosenByUser)
+    if (known || d->m_sessionChosenByUser)
         return;
     for (QAction* action : actions) {
         if (action->isChecked())
             action->setChecked(false);
     }
-    m_sessionsToolButton->setText(tr("Session type"));
-    Accessibility::setDescription(m_sessionsToolButton, QString());
+    d->m_sessionsToolButton->setText(tr("Session type"));
+    Accessibility::setDescription(d->m_sessionsToolButton, QString());
     emit currentSessionTypeChanged(QString());
 }
 
@@ -265,48 +268,48 @@ void CommonWidget::sessionsMenuActionTriggered(QAction* action)
 {
     if (!action)
         return;
-    if (m_userTrigger)
-        m_sessionChosenByUser = true;
+    if (d->m_userTrigger)
+        d->m_sessionChosenByUser = true;
 
     const QString type = action->data().toString();
     SessionDescription session;
-    for (const SessionDescription& candidate : qAsConst(m_availableSessions)) {
+    for (const SessionDescription& candidate : qAsConst(d->m_availableSessions)) {
         if (candidate.type == type) {
             session = candidate;
             break;
         }
     }
-    m_sessionsToolButton->setText(session.alias.isEmpty() ? tr("Session type") : session.alias);
+    d->m_sessionsToolButton->setText(session.alias.isEmpty() ? tr("Session type") : session.alias);
     // The same for the session: the name stays "Session type", the choice is the description.
     const QString chosen = session.alias.isEmpty() ? action->text().remove(tr(" (previous)")) : session.alias;
-    Accessibility::setDescription(m_sessionsToolButton, chosen.isEmpty() ? QString() : tr("Chosen: %1").arg(chosen));
+    Accessibility::setDescription(d->m_sessionsToolButton, chosen.isEmpty() ? QString() : tr("Chosen: %1").arg(chosen));
     emit currentSessionTypeChanged(type);
 }
 
 bool CommonWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_actionsToolButton)
+    if (!d->m_actionsToolButton)
         return QWidget::eventFilter(watched, event);
 
     if (event->type() == QEvent::MouseButtonPress) {
         const QPoint globalPos = static_cast<QMouseEvent*>(event)->globalPos();
-        hideMenuUnlessHit(actionsMenu(), m_actionsToolButton, globalPos, true);
-        hideMenuUnlessHit(sessionsMenu(), m_sessionsToolButton, globalPos, false);
+        hideMenuUnlessHit(actionsMenu(), d->m_actionsToolButton, globalPos, true);
+        hideMenuUnlessHit(sessionsMenu(), d->m_sessionsToolButton, globalPos, false);
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (!handleMenuKey(m_actionsToolButton, key))
-            handleMenuKey(m_sessionsToolButton, key);
+        if (!handleMenuKey(d->m_actionsToolButton, key))
+            handleMenuKey(d->m_sessionsToolButton, key);
     }
     return QWidget::eventFilter(watched, event);
 }
 
 QMenu* CommonWidget::actionsMenu() const
 {
-    return m_actionsToolButton->menu();
+    return d->m_actionsToolButton->menu();
 }
 QMenu* CommonWidget::sessionsMenu() const
 {
-    return m_sessionsToolButton->menu();
+    return d->m_sessionsToolButton->menu();
 }
 
 void CommonWidget::hideMenuUnlessHit(QMenu* menu, QToolButton* button, const QPoint& globalPos, bool keepForSubmenus)

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class CommonWidgetPrivate;
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -38,17 +41,25 @@ public:
      */
     void load(QWidget* form);
 
+    /// Shows (and announces) or hides the login failure line.
     void enableLoginFailedWidget(bool enable);
+    /// Shows or hides the restart and shutdown buttons.
     void enableShutdownWidgets(bool enable);
+    /// Shows or hides the sleep button.
     void enableSleepWidgets(bool enable);
+    /// Shows or hides the actions button.
     void enableActions(bool enable);
+    /// Shows or hides the session button.
     void enableSessions(bool enable);
     /// Disables (or enables again) every button, e.g. while a login request is running.
     void lockAllControls(bool lock);
+    /// The security level's line (empty: none).
     void setPelioModeText(const QString& text);
+    /// Opens the actions menu at its button, or closes it.
     void showActionsMenu(bool show);
     /// The object name of the form given to load().
     QString mainWidgetName() const;
+    /// Takes the keyboard off the actions button.
     void resetFocus();
     /// Puts @p widget (the login area) into the tab chain right after the button bar's start.
     void insertWidgetToTabOrder(QWidget* widget);
@@ -64,15 +75,19 @@ public:
     /// New checkable actions, owned by this widget, one per available session.
     QList<QAction*> createSessionActions();
 
+    /// Watches the whole application: a click beside an open menu closes it, keys move in the bar.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
+    // The buttons' requests, which the theme passes on to the managers.
     void openVirtualKeyboardRequest();
     void suspendRequest();
     void rebootRequest();
     void shutdownRequest();
     void changeLayoutRequest();
+    /// Another session type was chosen, by the user or for the chosen user.
     void currentSessionTypeChanged(const QString& type);
+    /// The session menu is about to open. Spelled so on purpose: themes connect to it by this name.
     void aboutToShowAvailibleSessionsMenu();
 
 public Q_SLOTS:
@@ -83,6 +98,7 @@ public Q_SLOTS:
      * picked a session by hand, selects it.
      */
     void updateLastUserSession(const QString& sessionType);
+    /// Chooses the session of @p action and emits currentSessionTypeChanged().
     void sessionsMenuActionTriggered(QAction* action);
 
 private:
@@ -91,20 +107,7 @@ private:
     void hideMenuUnlessHit(QMenu* menu, QToolButton* button, const QPoint& globalPos, bool keepForSubmenus);
     bool handleMenuKey(QToolButton* button, int key);
 
-    QString m_mainWidgetName;
-    QMap<QString, SessionDescription> m_availableSessions;
-    bool m_sessionChosenByUser = false;
-    bool m_userTrigger = true;
-    QActionGroup* m_sessionGroup = nullptr;
-
-    QLabel* m_loginFailedLabel = nullptr;
-    QLabel* m_modeLabel = nullptr;
-    QWidget* m_menusWidget = nullptr;
-    QToolButton* m_virtualKeyboardToolButton = nullptr;
-    QToolButton* m_suspendToolButton = nullptr;
-    QToolButton* m_rebootToolButton = nullptr;
-    QToolButton* m_shutdownToolButton = nullptr;
-    QToolButton* m_layoutToolButton = nullptr;
-    QToolButton* m_actionsToolButton = nullptr;
-    QToolButton* m_sessionsToolButton = nullptr;
+    // The widget's state, apart so that what it holds can change without changing the layout
+    // of the class that themes are compiled against.
+    const std::unique_ptr<CommonWidgetPrivate> d;
 };

@@ -37,7 +37,8 @@ VESTIBULE_COMMON_EXPORT QPixmap circlePixmapFromIconWithEmblem(
 /**
  * The size at which pictures for a label are rendered: five times its size on a 96-DPI
  * screen, scaled by the screen's physical resolution, so the label (which scales its
- * contents) stays sharp on dense screens.
+ * contents) stays sharp on dense screens. Spelled so on purpose: themes built against the
+ * library call it by this name.
  */
 VESTIBULE_COMMON_EXPORT QSize caclulateRealPaintDeviceSize(QPaintDevice* device);
 

@@ -6,6 +6,8 @@
 // the generic PAM mode in LoginWidgetGeneric.cpp.
 #include "LoginWidget.h"
 
+#include "LoginWidget_p.h"
+
 #include "Accessibility.h"
 #include "FormObjects.h"
 #include "ImageUtils.h"
@@ -64,7 +66,7 @@ bool pointerOver(const QWidget* widget, const QPoint& globalPosition)
 
 LoginWidget::LoginWidget(QWidget* parent)
     : QWidget(parent)
-    , m_tokenMessage(tr("Please, insert token"))
+    , d(std::make_unique<LoginWidgetPrivate>(tr("Please, insert token")))
 {
     Secrets::guardFields();
 }
@@ -81,8 +83,8 @@ void LoginWidget::bindForm(QWidget* form, const ThemeDescription& description)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     findNamedWidgets();
-    if (const QPixmap picture = m_selectedUserIconLabel->pixmap(Qt::ReturnByValue); !picture.isNull())
-        m_formUserPicture = QIcon(picture);
+    if (const QPixmap picture = d->m_selectedUserIconLabel->pixmap(Qt::ReturnByValue); !picture.isNull())
+        d->m_formUserPicture = QIcon(picture);
     describeForAssistiveTechnology();
     // Pages are switched by name from shortcuts and clicks, where nothing may be thrown: a
     // form without one of them fails now.
@@ -91,11 +93,11 @@ void LoginWidget::bindForm(QWidget* form, const ThemeDescription& description)
             QLatin1String(page.name), Utils::findWidget<QStackedWidget*>(QLatin1String(page.stack), this));
     }
 
-    m_shortListColumnLimit = m_shortUsersTableWidget->columnCount();
-    m_allUsersRows = m_allUsersTableWidget->rowCount();
-    m_allUsersColumns = m_allUsersTableWidget->columnCount();
-    m_allUsersColumnWidth = m_allUsersTableWidget->horizontalHeader()->defaultSectionSize();
-    for (QStackedWidget* stack : { m_commonStackedWidget, m_usersStackedWidget }) {
+    d->m_shortListColumnLimit = d->m_shortUsersTableWidget->columnCount();
+    d->m_allUsersRows = d->m_allUsersTableWidget->rowCount();
+    d->m_allUsersColumns = d->m_allUsersTableWidget->columnCount();
+    d->m_allUsersColumnWidth = d->m_allUsersTableWidget->horizontalHeader()->defaultSectionSize();
+    for (QStackedWidget* stack : { d->m_commonStackedWidget, d->m_usersStackedWidget }) {
         connect(stack, &QStackedWidget::currentChanged, stack, [stack] { sizeStackToCurrentPage(stack); });
         sizeStackToCurrentPage(stack);
     }
@@ -118,10 +120,10 @@ void LoginWidget::describeForAssistiveTechnology()
         if (page && page->accessibleName().isEmpty())
             page->setAccessibleName(text);
     }
-    m_passwordFieldName = m_passwordLineEdit->accessibleName();
-    m_usernameLabelDescription = m_usernameLabel->accessibleDescription();
-    Accessibility::markAsAlert(m_capsLockLabel);
-    Accessibility::markAsAlert(m_capsLockUsernameLabel);
+    d->m_passwordFieldName = d->m_passwordLineEdit->accessibleName();
+    d->m_usernameLabelDescription = d->m_usernameLabel->accessibleDescription();
+    Accessibility::markAsAlert(d->m_capsLockLabel);
+    Accessibility::markAsAlert(d->m_capsLockUsernameLabel);
 }
 
 void LoginWidget::sizeStackToCurrentPage(QStackedWidget* stack)
@@ -140,12 +142,12 @@ void LoginWidget::sizeStackToCurrentPage(QStackedWidget* stack)
 
 void LoginWidget::load(QWidget* form, const ThemeDescription& description)
 {
-    m_description = description;
-    const QString dir = m_description.dirPath();
-    m_verticalItemForm.reset(Utils::openFile(dir + QStringLiteral("/vertical_user_item.ui")));
-    m_horizontalItemForm.reset(Utils::openFile(dir + QStringLiteral("/horizontal_user_item.ui")));
+    d->m_description = description;
+    const QString dir = d->m_description.dirPath();
+    d->m_verticalItemForm.reset(Utils::openFile(dir + QStringLiteral("/vertical_user_item.ui")));
+    d->m_horizontalItemForm.reset(Utils::openFile(dir + QStringLiteral("/horizontal_user_item.ui")));
     // A broken item form fails the theme now, not later when a user is to be shown.
-    for (QFile* itemForm : { m_verticalItemForm.get(), m_horizontalItemForm.get() }) {
+    for (QFile* itemForm : { d->m_verticalItemForm.get(), d->m_horizontalItemForm.get() }) {
         try {
             checkItemForm(itemForm);
         } catch (const DetailsException& error) {
@@ -154,21 +156,21 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
                 QStringLiteral("%1: %2").arg(QFileInfo(itemForm->fileName()).fileName(), error.fullDetails()));
         }
     }
-    m_whiteDot = QIcon(dir + QStringLiteral("/icon_white_circle.svg"));
-    m_emptyWhiteDot = QIcon(dir + QStringLiteral("/icon_empty_white_circle.svg"));
-    m_tokenIcon = QIcon(dir + QStringLiteral("/icon-token.png"));
+    d->m_whiteDot = QIcon(dir + QStringLiteral("/icon_white_circle.svg"));
+    d->m_emptyWhiteDot = QIcon(dir + QStringLiteral("/icon_empty_white_circle.svg"));
+    d->m_tokenIcon = QIcon(dir + QStringLiteral("/icon-token.png"));
 
     bindForm(form, description);
 
-    connect(m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::loginToolButtonClicked);
-    connect(m_loginUsernameToolButton, &QToolButton::clicked, this, &LoginWidget::loginUsernameToolButtonClicked);
-    connect(m_changeUserToolButton, &QToolButton::clicked, this, &LoginWidget::changeUserToolButtonClicked);
-    connect(m_userPagesTableWidget, &QTableWidget::cellPressed, this, &LoginWidget::userPagesWidgetPressed);
-    connect(m_userPagesTableWidget, &QTableWidget::cellActivated, this, &LoginWidget::userPagesWidgetActivated);
-    connect(m_allUsersTableWidget, &QTableWidget::cellClicked, this, &LoginWidget::allUsersTableWidgetPressed);
-    connect(m_allUsersTableWidget, &QTableWidget::cellActivated, this, &LoginWidget::allUsersTableWidgetPressed);
-    connect(m_shortUsersTableWidget, &QTableWidget::cellPressed, this, &LoginWidget::shortUsersTableWidgetPressed);
-    connect(m_shortUsersTableWidget, &QTableWidget::cellActivated, this, &LoginWidget::shortUsersTableWidgetPressed);
+    connect(d->m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::loginToolButtonClicked);
+    connect(d->m_loginUsernameToolButton, &QToolButton::clicked, this, &LoginWidget::loginUsernameToolButtonClicked);
+    connect(d->m_changeUserToolButton, &QToolButton::clicked, this, &LoginWidget::changeUserToolButtonClicked);
+    connect(d->m_userPagesTableWidget, &QTableWidget::cellPressed, this, &LoginWidget::userPagesWidgetPressed);
+    connect(d->m_userPagesTableWidget, &QTableWidget::cellActivated, this, &LoginWidget::userPagesWidgetActivated);
+    connect(d->m_allUsersTableWidget, &QTableWidget::cellClicked, this, &LoginWidget::allUsersTableWidgetPressed);
+    connect(d->m_allUsersTableWidget, &QTableWidget::cellActivated, this, &LoginWidget::allUsersTableWidgetPressed);
+    connect(d->m_shortUsersTableWidget, &QTableWidget::cellPressed, this, &LoginWidget::shortUsersTableWidgetPressed);
+    connect(d->m_shortUsersTableWidget, &QTableWidget::cellActivated, this, &LoginWidget::shortUsersTableWidgetPressed);
 
     // No key of its own: the toggle between the two login pages is for themes to bind.
     auto* changeSelectingUser = new QShortcut(this);
@@ -176,17 +178,17 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &LoginWidget::escapeKeyShortcutActivated);
 
-    m_passwordLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_passwordLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::passwordLineEditReturnPressed);
-    m_usernameLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_usernameLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::usernameLineEditReturnPressed);
-    connect(m_usernameLineEdit, &QLineEdit::textChanged, this, &LoginWidget::usernameLineEditTextChanged);
-    m_passwordUsernameLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_passwordUsernameLineEdit, &QLineEdit::returnPressed, this,
+    d->m_passwordLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(d->m_passwordLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::passwordLineEditReturnPressed);
+    d->m_usernameLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(d->m_usernameLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::usernameLineEditReturnPressed);
+    connect(d->m_usernameLineEdit, &QLineEdit::textChanged, this, &LoginWidget::usernameLineEditTextChanged);
+    d->m_passwordUsernameLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(d->m_passwordUsernameLineEdit, &QLineEdit::returnPressed, this,
         &LoginWidget::passwordUsernameLineEditReturnPressed);
 
     enableCapsLock(false);
-    connect(m_usersFilterLineEdit, &QLineEdit::textEdited, this, &LoginWidget::filterChanged);
+    connect(d->m_usersFilterLineEdit, &QLineEdit::textEdited, this, &LoginWidget::filterChanged);
 
     setCurrentCommonWidgetPage(LoginPage);
     setUsers(UsersData(), false);
@@ -196,48 +198,51 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     setCurrentAuthPage(EnterUsernamePage, false);
 
     setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(m_loginStackedWidget->currentWidget());
-    if (QWidget* first = m_loginStackedWidget->widget(0);
+    setFocusProxy(d->m_loginStackedWidget->currentWidget());
+    if (QWidget* first = d->m_loginStackedWidget->widget(0);
         first && first->objectName() == QLatin1String(FormObjects::userInfoPage)) {
         first->setFocusPolicy(Qt::StrongFocus);
-        first->setFocusProxy(m_passwordLineEdit);
+        first->setFocusProxy(d->m_passwordLineEdit);
     }
-    if (QWidget* second = m_loginStackedWidget->widget(1);
+    if (QWidget* second = d->m_loginStackedWidget->widget(1);
         second && second->objectName() == QLatin1String(FormObjects::enterUsernamePage)) {
         second->setFocusPolicy(Qt::StrongFocus);
-        second->setFocusProxy(m_usernameLineEdit);
+        second->setFocusProxy(d->m_usernameLineEdit);
     }
-    connect(m_loginStackedWidget, &QStackedWidget::currentChanged, this, [this](int index) {
-        if (!m_focusHandedToGrid)
-            setFocusProxy(m_loginStackedWidget->widget(index));
+    connect(d->m_loginStackedWidget, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (!d->m_focusHandedToGrid)
+            setFocusProxy(d->m_loginStackedWidget->widget(index));
     });
 }
 
 void LoginWidget::findNamedWidgets()
 {
-    m_selectedUserIconLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::selectedUserIconLabel), this);
-    m_usernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::usernameLabel), this);
-    m_userHostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::userHostnameLabel), this);
-    m_shortUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::shortUsersTableWidget), this);
-    m_allUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::allUsersTableWidget), this);
-    m_userPagesTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::userPagesTableWidget), this);
-    m_usersStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::usersStackedWidget), this);
-    m_commonStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::commonStackedWidget), this);
-    m_changeUserToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::changeUserToolButton), this);
-    m_usernameLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usernameLineEdit), this);
-    m_passwordUsernameLineEdit
+    d->m_selectedUserIconLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::selectedUserIconLabel), this);
+    d->m_usernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::usernameLabel), this);
+    d->m_userHostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::userHostnameLabel), this);
+    d->m_shortUsersTableWidget
+        = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::shortUsersTableWidget), this);
+    d->m_allUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::allUsersTableWidget), this);
+    d->m_userPagesTableWidget
+        = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::userPagesTableWidget), this);
+    d->m_usersStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::usersStackedWidget), this);
+    d->m_commonStackedWidget
+        = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::commonStackedWidget), this);
+    d->m_changeUserToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::changeUserToolButton), this);
+    d->m_usernameLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usernameLineEdit), this);
+    d->m_passwordUsernameLineEdit
         = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordUsernameLineEdit), this);
-    m_loginUsernameToolButton
+    d->m_loginUsernameToolButton
         = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginUsernameToolButton), this);
-    m_hostsComboBox = Utils::findWidget<QComboBox*>(QLatin1String(FormObjects::hostsComboBox), this);
-    m_passwordLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordLineEdit), this);
-    m_loginToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginToolButton), this);
-    m_loginStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::loginStackedWidget), this);
-    m_userSelectionWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::userSelectionWidget), this);
-    m_capsLockLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockLabel), this);
-    m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockUsernameLabel), this);
-    m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usersFilterLineEdit), this);
-    m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), this);
+    d->m_hostsComboBox = Utils::findWidget<QComboBox*>(QLatin1String(FormObjects::hostsComboBox), this);
+    d->m_passwordLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordLineEdit), this);
+    d->m_loginToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginToolButton), this);
+    d->m_loginStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::loginStackedWidget), this);
+    d->m_userSelectionWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::userSelectionWidget), this);
+    d->m_capsLockLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockLabel), this);
+    d->m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockUsernameLabel), this);
+    d->m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usersFilterLineEdit), this);
+    d->m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), this);
 }
 
 void LoginWidget::installGestureAndEventFilter()
@@ -249,7 +254,7 @@ void LoginWidget::installGestureAndEventFilter()
         QGestureRecognizer::registerRecognizer(new SwipeGestureRecognizer);
         registeredWith = QCoreApplication::instance();
     }
-    m_allUsersTableWidget->grabGesture(Qt::SwipeGesture);
+    d->m_allUsersTableWidget->grabGesture(Qt::SwipeGesture);
     qApp->installEventFilter(this);
 }
 
@@ -258,60 +263,60 @@ void LoginWidget::installGestureAndEventFilter()
 LoginWidget::AuthPage LoginWidget::currentAuthPage() const
 {
     return static_cast<AuthPage>(
-        pageValue(m_loginStackedWidget, FormObjects::userInfoPage, FormObjects::enterUsernamePage));
+        pageValue(d->m_loginStackedWidget, FormObjects::userInfoPage, FormObjects::enterUsernamePage));
 }
 
 LoginWidget::CommonWidgetPage LoginWidget::currentCommonWidgetPage() const
 {
     return static_cast<CommonWidgetPage>(
-        pageValue(m_commonStackedWidget, FormObjects::loginPage, FormObjects::allUsersPage));
+        pageValue(d->m_commonStackedWidget, FormObjects::loginPage, FormObjects::allUsersPage));
 }
 
 LoginWidget::UsersWidgetPage LoginWidget::currentUsersWidgetPage() const
 {
     return static_cast<UsersWidgetPage>(
-        pageValue(m_usersStackedWidget, FormObjects::changeUserButtonPage, FormObjects::shortUsersPage));
+        pageValue(d->m_usersStackedWidget, FormObjects::changeUserButtonPage, FormObjects::shortUsersPage));
 }
 
 QWidget* LoginWidget::currentCommonWidget() const
 {
-    return m_commonStackedWidget->currentWidget();
+    return d->m_commonStackedWidget->currentWidget();
 }
 
 void LoginWidget::setLoginStackedWidgetPage(int index)
 {
-    if (m_loginStackedWidget->currentIndex() == index)
+    if (d->m_loginStackedWidget->currentIndex() == index)
         return;
-    m_loginStackedWidget->setCurrentIndex(index);
+    d->m_loginStackedWidget->setCurrentIndex(index);
     Q_EMIT authPageChanged(currentAuthPage());
 }
 
 void LoginWidget::setLoginStackedWidgetPage(const QString& name)
 {
-    if (m_loginStackedWidget->currentWidget() && m_loginStackedWidget->currentWidget()->objectName() == name)
+    if (d->m_loginStackedWidget->currentWidget() && d->m_loginStackedWidget->currentWidget()->objectName() == name)
         return;
-    m_loginStackedWidget->setCurrentWidget(Utils::findWidget<QWidget*>(name, m_loginStackedWidget));
+    d->m_loginStackedWidget->setCurrentWidget(Utils::findWidget<QWidget*>(name, d->m_loginStackedWidget));
     Q_EMIT authPageChanged(currentAuthPage());
 }
 
 void LoginWidget::setCommonStackedWidgetPage(int index)
 {
-    m_commonStackedWidget->setCurrentIndex(index);
+    d->m_commonStackedWidget->setCurrentIndex(index);
 }
 
 void LoginWidget::setCommonStackedWidgetPage(const QString& name)
 {
-    m_commonStackedWidget->setCurrentWidget(Utils::findWidget<QWidget*>(name, m_commonStackedWidget));
+    d->m_commonStackedWidget->setCurrentWidget(Utils::findWidget<QWidget*>(name, d->m_commonStackedWidget));
 }
 
 void LoginWidget::setUsersStackedWidgetPage(int index)
 {
-    m_usersStackedWidget->setCurrentIndex(index);
+    d->m_usersStackedWidget->setCurrentIndex(index);
 }
 
 void LoginWidget::setUsersStackedWidgetPage(const QString& name)
 {
-    m_usersStackedWidget->setCurrentWidget(Utils::findWidget<QWidget*>(name, m_usersStackedWidget));
+    d->m_usersStackedWidget->setCurrentWidget(Utils::findWidget<QWidget*>(name, d->m_usersStackedWidget));
 }
 
 void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
@@ -319,22 +324,22 @@ void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
     switch (page) {
     case UserInfoPage:
         setLoginStackedWidgetPage(QLatin1String(FormObjects::userInfoPage));
-        if (currentUsername().isEmpty() && !m_allUsers.isEmpty())
-            selectCurrentUserData(m_allUsers);
+        if (currentUsername().isEmpty() && !d->m_allUsers.isEmpty())
+            selectCurrentUserData(d->m_allUsers);
         clearPassword();
-        QTimer::singleShot(0, this, [this] { m_passwordLineEdit->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(0, this, [this] { d->m_passwordLineEdit->setFocus(Qt::OtherFocusReason); });
         break;
     case EnterUsernamePage:
-        if (m_usernameLabel->text() == m_tokenMessage)
-            m_usernameLineEdit->clear();
+        if (d->m_usernameLabel->text() == d->m_tokenMessage)
+            d->m_usernameLineEdit->clear();
         else
-            m_usernameLineEdit->setText(m_usernameLabel->text());
+            d->m_usernameLineEdit->setText(d->m_usernameLabel->text());
         setLoginStackedWidgetPage(QLatin1String(FormObjects::enterUsernamePage));
         clearPassword();
         QTimer::singleShot(0, this, [this, selectUsername] {
             if (selectUsername) {
-                m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
-                m_usernameLineEdit->selectAll();
+                d->m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
+                d->m_usernameLineEdit->selectAll();
             } else {
                 setUsernameOrPasswordFocus();
             }
@@ -347,10 +352,10 @@ void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
 
 void LoginWidget::setUsernameOrPasswordFocus()
 {
-    if (m_usernameLineEdit->text().isEmpty() || !m_focusPassword)
-        m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
+    if (d->m_usernameLineEdit->text().isEmpty() || !d->m_focusPassword)
+        d->m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
     else
-        m_passwordUsernameLineEdit->setFocus(Qt::OtherFocusReason);
+        d->m_passwordUsernameLineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
@@ -359,7 +364,7 @@ void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
         setCommonStackedWidgetPage(QLatin1String(FormObjects::loginPage));
     else if (page == AllUsersPage) {
         setCommonStackedWidgetPage(QLatin1String(FormObjects::allUsersPage));
-        markCurrentUserCell(m_allUsersTableWidget);
+        markCurrentUserCell(d->m_allUsersTableWidget);
     } else {
         return;
     }
@@ -369,17 +374,17 @@ void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
     if (page == AllUsersPage && focusProxy()) {
         setFocusProxy(nullptr);
         setFocusPolicy(Qt::NoFocus);
-        m_focusHandedToGrid = true;
-    } else if (page == LoginPage && m_focusHandedToGrid) {
+        d->m_focusHandedToGrid = true;
+    } else if (page == LoginPage && d->m_focusHandedToGrid) {
         setFocusPolicy(Qt::StrongFocus);
-        setFocusProxy(m_loginStackedWidget->currentWidget());
-        m_focusHandedToGrid = false;
+        setFocusProxy(d->m_loginStackedWidget->currentWidget());
+        d->m_focusHandedToGrid = false;
     }
     // The grid takes the keyboard while it is shown: a field of the hidden login page must not.
     if (page == AllUsersPage)
-        m_allUsersTableWidget->setFocus(Qt::OtherFocusReason);
+        d->m_allUsersTableWidget->setFocus(Qt::OtherFocusReason);
     else if (currentAuthPage() == UserInfoPage)
-        m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
+        d->m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
     else if (currentAuthPage() == EnterUsernamePage)
         QTimer::singleShot(0, this, [this] { setUsernameOrPasswordFocus(); });
 }
@@ -394,26 +399,26 @@ void LoginWidget::setCurrentUsersWidgetPage(UsersWidgetPage page)
 
 void LoginWidget::changeUserToolButtonClicked()
 {
-    if (m_shortUsersTableWidget->columnCount() == 0) {
+    if (d->m_shortUsersTableWidget->columnCount() == 0) {
         setCurrentCommonWidgetPage(AllUsersPage);
     } else {
         setCurrentUsersWidgetPage(ShortUsersPage);
         // The button that had the focus is gone with its page: the list takes it over.
-        if (m_changeUserToolButton->hasFocus() || !focusWidget() || !focusWidget()->isVisible())
-            m_shortUsersTableWidget->setFocus(Qt::OtherFocusReason);
+        if (d->m_changeUserToolButton->hasFocus() || !focusWidget() || !focusWidget()->isVisible())
+            d->m_shortUsersTableWidget->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void LoginWidget::escapeKeyShortcutActivated()
 {
-    const bool inShortList = m_shortUsersTableWidget->hasFocus();
+    const bool inShortList = d->m_shortUsersTableWidget->hasFocus();
     if (currentUsersWidgetPage() != ChangeUserButtonPage)
         setCurrentUsersWidgetPage(ChangeUserButtonPage);
     if (currentCommonWidgetPage() != LoginPage)
         setCurrentCommonWidgetPage(LoginPage);
     // Leaving the short list by keyboard goes back to the button that opened it.
-    if (inShortList && m_changeUserToolButton->isVisible())
-        m_changeUserToolButton->setFocus(Qt::OtherFocusReason);
+    if (inShortList && d->m_changeUserToolButton->isVisible())
+        d->m_changeUserToolButton->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWidget::changeSelectingUserShortcutActivated()
@@ -431,19 +436,19 @@ bool LoginWidget::eventFilter(QObject* watched, QEvent* event)
         gesture->setWidget(qobject_cast<QWidget*>(watched));
         return gestureEvent(gesture);
     }
-    if (m_userCellsPending) {
+    if (d->m_userCellsPending) {
         const auto makeCells = [this] {
-            if (!m_userCellsPending)
+            if (!d->m_userCellsPending)
                 return;
-            m_userCellsPending = false;
-            setUsersPage(m_currentUsersPage);
+            d->m_userCellsPending = false;
+            setUsersPage(d->m_currentUsersPage);
         };
-        if (event->type() == QEvent::Show && watched == m_allUsersTableWidget)
+        if (event->type() == QEvent::Show && watched == d->m_allUsersTableWidget)
             makeCells();
         else if (event->type() == QEvent::Paint && watched == this)
             QTimer::singleShot(0, this, makeCells);
     }
-    if (event->type() == QEvent::KeyPress && watched == m_allUsersTableWidget) {
+    if (event->type() == QEvent::KeyPress && watched == d->m_allUsersTableWidget) {
         // The page keys turn the grid's pages, as a swipe does.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
@@ -454,10 +459,10 @@ bool LoginWidget::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonRelease && m_loginStackedWidget) {
+    if (event->type() == QEvent::MouseButtonRelease && d->m_loginStackedWidget) {
         const QPoint position = static_cast<QMouseEvent*>(event)->globalPos();
-        if (currentUsersWidgetPage() == ShortUsersPage && !pointerOver(m_shortUsersTableWidget, position)
-            && m_allUsers.size() > 3) {
+        if (currentUsersWidgetPage() == ShortUsersPage && !pointerOver(d->m_shortUsersTableWidget, position)
+            && d->m_allUsers.size() > usersAlwaysListed) {
             setCurrentUsersWidgetPage(ChangeUserButtonPage);
         }
         if (currentCommonWidgetPage() == AllUsersPage && !pointerOver(currentCommonWidget(), position))
@@ -470,36 +475,38 @@ bool LoginWidget::eventFilter(QObject* watched, QEvent* event)
 
 void LoginWidget::passwordLineEditReturnPressed()
 {
-    m_loginToolButton->click();
+    d->m_loginToolButton->click();
 }
 
 void LoginWidget::passwordUsernameLineEditReturnPressed()
 {
-    m_loginUsernameToolButton->click();
+    d->m_loginUsernameToolButton->click();
 }
 
 void LoginWidget::loginToolButtonClicked()
 {
-    Q_EMIT loginRequest(AuthData { m_usernameLabel->text(), Secrets::detached(m_passwordLineEdit->text()) }, QString());
+    Q_EMIT loginRequest(
+        AuthData { d->m_usernameLabel->text(), Secrets::detached(d->m_passwordLineEdit->text()) }, QString());
 }
 
 void LoginWidget::loginUsernameToolButtonClicked()
 {
-    const QString host
-        = m_hostsComboBox->count() > 0 ? m_hostsComboBox->itemText(m_hostsComboBox->currentIndex()) : QString();
+    const QString host = d->m_hostsComboBox->count() > 0
+        ? d->m_hostsComboBox->itemText(d->m_hostsComboBox->currentIndex())
+        : QString();
     Q_EMIT loginRequest(
-        AuthData { m_usernameLineEdit->text(), Secrets::detached(m_passwordUsernameLineEdit->text()) }, host);
+        AuthData { d->m_usernameLineEdit->text(), Secrets::detached(d->m_passwordUsernameLineEdit->text()) }, host);
 }
 
 void LoginWidget::usernameLineEditReturnPressed()
 {
-    const QString username = m_usernameLineEdit->text();
+    const QString username = d->m_usernameLineEdit->text();
     if (username.isEmpty())
         return;
-    if (m_noPassEnabled && checkUserInNoPassList(username))
-        m_loginUsernameToolButton->click();
+    if (d->m_noPassEnabled && checkUserInNoPassList(username))
+        d->m_loginUsernameToolButton->click();
     else
-        m_passwordUsernameLineEdit->setFocus(Qt::TabFocusReason);
+        d->m_passwordUsernameLineEdit->setFocus(Qt::TabFocusReason);
 }
 
 void LoginWidget::usernameLineEditTextChanged(const QString& text)
@@ -510,7 +517,7 @@ void LoginWidget::usernameLineEditTextChanged(const QString& text)
 
 bool LoginWidget::checkUserInNoPassList(const QString& username) const
 {
-    for (const QString& entry : m_noPassList) {
+    for (const QString& entry : d->m_noPassList) {
         if (entry.startsWith(QLatin1Char('@'))) {
             if (Utils::isUserNameInGroup(entry.mid(1).toLocal8Bit().constData(), username.toLocal8Bit().constData()))
                 return true;
@@ -523,17 +530,17 @@ bool LoginWidget::checkUserInNoPassList(const QString& username) const
 
 void LoginWidget::setNoPass(bool enabled, const QStringList& list)
 {
-    m_noPassEnabled = enabled;
-    m_noPassList = list;
+    d->m_noPassEnabled = enabled;
+    d->m_noPassList = list;
 }
 
 QString LoginWidget::currentUsername() const
 {
     switch (currentAuthPage()) {
     case UserInfoPage:
-        return m_usernameLabel->text();
+        return d->m_usernameLabel->text();
     case EnterUsernamePage:
-        return m_usernameLineEdit->text();
+        return d->m_usernameLineEdit->text();
     default:
         return QString();
     }
@@ -543,9 +550,9 @@ QString LoginWidget::currentPassword() const
 {
     switch (currentAuthPage()) {
     case UserInfoPage:
-        return Secrets::detached(m_passwordLineEdit->text());
+        return Secrets::detached(d->m_passwordLineEdit->text());
     case EnterUsernamePage:
-        return Secrets::detached(m_passwordUsernameLineEdit->text());
+        return Secrets::detached(d->m_passwordUsernameLineEdit->text());
     default:
         return QString();
     }
@@ -554,82 +561,82 @@ QString LoginWidget::currentPassword() const
 void LoginWidget::setFocusOnPassword()
 {
     if (currentAuthPage() == UserInfoPage)
-        m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
+        d->m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
     else if (currentAuthPage() == EnterUsernamePage)
-        m_passwordUsernameLineEdit->setFocus(Qt::OtherFocusReason);
+        d->m_passwordUsernameLineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWidget::clearPassword()
 {
-    Secrets::wipeField(m_passwordLineEdit);
-    Secrets::wipeField(m_passwordUsernameLineEdit);
+    Secrets::wipeField(d->m_passwordLineEdit);
+    Secrets::wipeField(d->m_passwordUsernameLineEdit);
 }
 
 void LoginWidget::setFocusPassword(bool focusPassword)
 {
-    m_focusPassword = focusPassword;
+    d->m_focusPassword = focusPassword;
 }
 
 void LoginWidget::enableLoginWidgets(bool enabled)
 {
-    for (QWidget* widget : { static_cast<QWidget*>(m_passwordLineEdit), static_cast<QWidget*>(m_loginToolButton),
-             static_cast<QWidget*>(m_changeUserToolButton), static_cast<QWidget*>(m_hostsComboBox),
-             static_cast<QWidget*>(m_usernameLineEdit), static_cast<QWidget*>(m_passwordUsernameLineEdit),
-             static_cast<QWidget*>(m_loginUsernameToolButton) }) {
+    for (QWidget* widget : { static_cast<QWidget*>(d->m_passwordLineEdit), static_cast<QWidget*>(d->m_loginToolButton),
+             static_cast<QWidget*>(d->m_changeUserToolButton), static_cast<QWidget*>(d->m_hostsComboBox),
+             static_cast<QWidget*>(d->m_usernameLineEdit), static_cast<QWidget*>(d->m_passwordUsernameLineEdit),
+             static_cast<QWidget*>(d->m_loginUsernameToolButton) }) {
         widget->setEnabled(enabled);
     }
 }
 
 void LoginWidget::enableUserSelection(bool enabled)
 {
-    m_userSelectionWidget->setVisible(enabled);
+    d->m_userSelectionWidget->setVisible(enabled);
 }
 
 void LoginWidget::enableHostnameSelection(bool enabled)
 {
-    m_hostsComboBox->setVisible(enabled);
+    d->m_hostsComboBox->setVisible(enabled);
 }
 
 bool LoginWidget::hostnameSelectionEnabled() const
 {
-    return m_hostsComboBox->isVisibleTo(this);
+    return d->m_hostsComboBox->isVisibleTo(this);
 }
 
 void LoginWidget::enableCapsLock(bool on)
 {
     // Only the warning on the page in view comes into view, and only it is spoken.
-    Accessibility::showMessage(m_capsLockLabel, on);
-    Accessibility::showMessage(m_capsLockUsernameLabel, on);
+    Accessibility::showMessage(d->m_capsLockLabel, on);
+    Accessibility::showMessage(d->m_capsLockUsernameLabel, on);
 }
 
 void LoginWidget::enableTokenMessage(bool on)
 {
     if (on) {
         // The message takes the user's place, also for a screen reader.
-        m_usernameLabel->setText(m_tokenMessage);
-        m_usernameLabel->setAccessibleName(QString());
-        Accessibility::setDescription(m_usernameLabel, m_usernameLabelDescription);
-        m_selectedUserIconLabel->setPixmap(
-            Utils::circlePixmapFromIcon(m_tokenIcon, Utils::caclulateRealPaintDeviceSize(m_selectedUserIconLabel)));
-        Accessibility::setDescription(m_selectedUserIconLabel, QString());
+        d->m_usernameLabel->setText(d->m_tokenMessage);
+        d->m_usernameLabel->setAccessibleName(QString());
+        Accessibility::setDescription(d->m_usernameLabel, d->m_usernameLabelDescription);
+        d->m_selectedUserIconLabel->setPixmap(Utils::circlePixmapFromIcon(
+            d->m_tokenIcon, Utils::caclulateRealPaintDeviceSize(d->m_selectedUserIconLabel)));
+        Accessibility::setDescription(d->m_selectedUserIconLabel, QString());
     }
-    m_userHostnameLabel->setVisible(!on);
-    Secrets::wipeField(m_passwordLineEdit);
-    m_passwordLineEdit->setVisible(!on);
-    m_loginToolButton->setVisible(!on);
+    d->m_userHostnameLabel->setVisible(!on);
+    Secrets::wipeField(d->m_passwordLineEdit);
+    d->m_passwordLineEdit->setVisible(!on);
+    d->m_loginToolButton->setVisible(!on);
 }
 
 void LoginWidget::updatePasswordUsernameLineEditPlaceholder()
 {
-    const QString typed = m_usernameLineEdit->text();
+    const QString typed = d->m_usernameLineEdit->text();
     bool token = false;
-    for (const UserData& user : qAsConst(m_allUsers)) {
+    for (const UserData& user : qAsConst(d->m_allUsers)) {
         if (user.username == typed) {
             token = user.hasToken;
             break;
         }
     }
-    m_passwordUsernameLineEdit->setPlaceholderText(token ? tr("PIN") : tr("Password"));
+    d->m_passwordUsernameLineEdit->setPlaceholderText(token ? tr("PIN") : tr("Password"));
 }
 
 // The chosen user --------------------------------------------------------------------
@@ -637,15 +644,15 @@ void LoginWidget::updatePasswordUsernameLineEditPlaceholder()
 void LoginWidget::showUserPicture(const QIcon& icon)
 {
     // Nobody chosen yet, or a prompt of the conversation: the form's own picture stands in.
-    const QIcon& picture = icon.isNull() ? m_formUserPicture : icon;
-    m_selectedUserIconLabel->setPixmap(
-        Utils::circlePixmapFromIcon(picture, Utils::caclulateRealPaintDeviceSize(m_selectedUserIconLabel)));
+    const QIcon& picture = icon.isNull() ? d->m_formUserPicture : icon;
+    d->m_selectedUserIconLabel->setPixmap(
+        Utils::circlePixmapFromIcon(picture, Utils::caclulateRealPaintDeviceSize(d->m_selectedUserIconLabel)));
 }
 
 void LoginWidget::showChosenUserPicture()
 {
-    for (const UserData& user : qAsConst(m_allUsers)) {
-        if (user.username == m_usernameLabel->text()) {
+    for (const UserData& user : qAsConst(d->m_allUsers)) {
+        if (user.username == d->m_usernameLabel->text()) {
             showUserPicture(user.icon);
             return;
         }
@@ -655,34 +662,34 @@ void LoginWidget::showChosenUserPicture()
 void LoginWidget::setCurrentUserData(const UserData& user)
 {
     showUserPicture(user.icon);
-    m_usernameLabel->setText(user.username);
+    d->m_usernameLabel->setText(user.username);
     // Named as in the user lists: by the full name, the login shown on screen going into the
     // description after what the form says the label is.
-    if (m_usernameLabel->accessibleName() != user.fullName)
-        m_usernameLabel->setAccessibleName(user.fullName);
-    QString description = m_usernameLabelDescription;
+    if (d->m_usernameLabel->accessibleName() != user.fullName)
+        d->m_usernameLabel->setAccessibleName(user.fullName);
+    QString description = d->m_usernameLabelDescription;
     if (!user.fullName.isEmpty()) {
         //: The description of the chosen user's full name: what the form calls the label, then the login name.
         description = description.isEmpty() ? user.username : tr("%1: %2").arg(description, user.username);
     }
-    Accessibility::setDescription(m_usernameLabel, description);
+    Accessibility::setDescription(d->m_usernameLabel, description);
     Accessibility::setDescription(
-        m_selectedUserIconLabel, user.username.isEmpty() ? QString() : tr("Picture of %1").arg(user.displayName()));
+        d->m_selectedUserIconLabel, user.username.isEmpty() ? QString() : tr("Picture of %1").arg(user.displayName()));
     if (!user.hostname.isEmpty())
-        m_userHostnameLabel->setText(fillGreetString(user.hostname));
+        d->m_userHostnameLabel->setText(fillGreetString(user.hostname));
     else
-        m_userHostnameLabel->clear();
-    m_usernameLineEdit->setText(user.username);
+        d->m_userHostnameLabel->clear();
+    d->m_usernameLineEdit->setText(user.username);
     clearPassword();
     const QString placeholder = user.hasToken ? tr("PIN") : tr("Password");
-    m_passwordLineEdit->setPlaceholderText(placeholder);
-    m_passwordUsernameLineEdit->setPlaceholderText(placeholder);
+    d->m_passwordLineEdit->setPlaceholderText(placeholder);
+    d->m_passwordUsernameLineEdit->setPlaceholderText(placeholder);
     Q_EMIT currentUserChanged(user.username);
 }
 
 void LoginWidget::setCurrentUser(const QString& username)
 {
-    for (const UserData& user : qAsConst(m_allUsers)) {
+    for (const UserData& user : qAsConst(d->m_allUsers)) {
         if (user.username == username) {
             setCurrentUserData(user);
             setCurrentAuthPage(UserInfoPage, false);
@@ -691,7 +698,7 @@ void LoginWidget::setCurrentUser(const QString& username)
     }
     setCurrentUserData(UserData());
     setCurrentAuthPage(EnterUsernamePage, false);
-    m_usernameLineEdit->setText(username);
+    d->m_usernameLineEdit->setText(username);
 }
 
 void LoginWidget::selectCurrentUserData(const UsersData& users)

@@ -4,6 +4,8 @@
 // The login widget in generic mode: one PAM prompt at a time on the user-info page.
 #include "LoginWidget.h"
 
+#include "LoginWidget_p.h"
+
 #include "Accessibility.h"
 #include "Secrets.h"
 
@@ -13,13 +15,13 @@
 
 void LoginWidget::loadGeneric(QWidget* form, const ThemeDescription& description)
 {
-    m_description = description;
+    d->m_description = description;
     bindForm(form, description);
-    Accessibility::markAsAlert(m_userHostnameLabel);
+    Accessibility::markAsAlert(d->m_userHostnameLabel);
 
-    connect(m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::genericToolButtonClicked);
-    m_passwordLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_passwordLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::genericToolButtonClicked);
+    connect(d->m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::genericToolButtonClicked);
+    d->m_passwordLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(d->m_passwordLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::genericToolButtonClicked);
 
     enableCapsLock(false);
     setCurrentCommonWidgetPage(LoginPage);
@@ -32,32 +34,32 @@ void LoginWidget::loadGeneric(QWidget* form, const ThemeDescription& description
 
 void LoginWidget::setGenericPamHeader(const QString& header, bool echo)
 {
-    m_usernameLabel->setText(header);
-    m_passwordLineEdit->setEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+    d->m_usernameLabel->setText(header);
+    d->m_passwordLineEdit->setEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
     // The answer field has the focus: named after the prompt, it is what a screen reader
     // says next, and a name change of the focused field is spoken at once.
-    const QString name = header.trimmed().isEmpty() ? m_passwordFieldName : header.trimmed();
-    if (m_passwordLineEdit->accessibleName() != name)
-        m_passwordLineEdit->setAccessibleName(name);
+    const QString name = header.trimmed().isEmpty() ? d->m_passwordFieldName : header.trimmed();
+    if (d->m_passwordLineEdit->accessibleName() != name)
+        d->m_passwordLineEdit->setAccessibleName(name);
 }
 
 void LoginWidget::setGenericPamMessage(const QString& message)
 {
-    m_userHostnameLabel->setText(message);
+    d->m_userHostnameLabel->setText(message);
     if (!message.isEmpty())
-        Accessibility::announce(m_userHostnameLabel);
+        Accessibility::announce(d->m_userHostnameLabel);
 }
 
 void LoginWidget::genericToolButtonClicked()
 {
-    m_usernameLabel->clear();
-    m_userHostnameLabel->clear();
-    Q_EMIT submitAnswerToPam(Secrets::detached(m_passwordLineEdit->text()));
+    d->m_usernameLabel->clear();
+    d->m_userHostnameLabel->clear();
+    Q_EMIT submitAnswerToPam(Secrets::detached(d->m_passwordLineEdit->text()));
     // The answer has reached PAM: nothing of it stays here.
-    Secrets::wipeField(m_passwordLineEdit);
+    Secrets::wipeField(d->m_passwordLineEdit);
 }
 
 void LoginWidget::removePasswordPlaceholder()
 {
-    m_passwordLineEdit->setPlaceholderText(QString());
+    d->m_passwordLineEdit->setPlaceholderText(QString());
 }

@@ -4,6 +4,8 @@
 // The login widget's greeting line and host choice.
 #include "LoginWidget.h"
 
+#include "LoginWidget_p.h"
+
 #include <QComboBox>
 #include <QLabel>
 
@@ -11,19 +13,19 @@
 
 void LoginWidget::setGreetString(const QString& greetString)
 {
-    m_greetString = greetString.isEmpty() ? tr("Welcome to ") + QStringLiteral("%h") : greetString;
+    d->m_greetString = greetString.isEmpty() ? tr("Welcome to ") + QStringLiteral("%h") : greetString;
 }
 
 void LoginWidget::setHostname(const QString& host)
 {
     if (!host.isEmpty())
-        m_hostnameLabel->setText(fillGreetString(host));
+        d->m_hostnameLabel->setText(fillGreetString(host));
 }
 
 QString LoginWidget::fillGreetString(const QString& host) const
 {
     QString result;
-    const QString& greet = m_greetString;
+    const QString& greet = d->m_greetString;
     for (int i = 0; i < greet.size(); ++i) {
         const QChar c = greet.at(i);
         if (c != QLatin1Char('%')) {
@@ -70,31 +72,31 @@ QString LoginWidget::fillGreetString(const QString& host) const
 
 void LoginWidget::updateHostsList(const QStringList& hosts)
 {
-    m_hostsComboBox->setVisible(!hosts.isEmpty());
+    d->m_hostsComboBox->setVisible(!hosts.isEmpty());
     if (hosts.isEmpty())
         return;
-    const QString remembered = m_hostsComboBox->currentText();
+    const QString remembered = d->m_hostsComboBox->currentText();
     QStringList current;
-    for (int i = 0; i < m_hostsComboBox->count(); ++i)
-        current << m_hostsComboBox->itemText(i);
+    for (int i = 0; i < d->m_hostsComboBox->count(); ++i)
+        current << d->m_hostsComboBox->itemText(i);
     if (current == hosts)
         return;
-    m_hostsComboBox->clear();
-    m_hostsComboBox->addItems(hosts);
+    d->m_hostsComboBox->clear();
+    d->m_hostsComboBox->addItems(hosts);
     const int index = hosts.indexOf(remembered);
-    m_hostsComboBox->setCurrentIndex(index >= 0 ? index : 0);
+    d->m_hostsComboBox->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 QString LoginWidget::currentHostname() const
 {
-    return m_hostsComboBox->currentText();
+    return d->m_hostsComboBox->currentText();
 }
 
 void LoginWidget::setCurrentHostname(const QString& host)
 {
-    const int index = m_hostsComboBox->findText(host, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = d->m_hostsComboBox->findText(host, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
-        m_hostsComboBox->setCurrentIndex(index);
+        d->m_hostsComboBox->setCurrentIndex(index);
     else
-        m_hostsComboBox->setCurrentText(host);
+        d->m_hostsComboBox->setCurrentText(host);
 }

@@ -5,6 +5,8 @@
 // the filter, the swipe gesture and the name completer.
 #include "LoginWidget.h"
 
+#include "LoginWidget_p.h"
+
 #include "Exceptions.h"
 
 #include "ThemeWidgetCreator.h"
@@ -65,16 +67,16 @@ bool onlyAdds(const UsersData& previous, const UsersData& next)
 
 void LoginWidget::setUsers(const UsersData& users, const bool& tokenUsersOnly)
 {
-    m_allUsers = users;
+    d->m_allUsers = users;
     updatePasswordUsernameLineEditPlaceholder();
-    m_tokenUsersOnly = tokenUsersOnly;
+    d->m_tokenUsersOnly = tokenUsersOnly;
     if (!tokenUsersOnly && users.isEmpty()) {
-        m_userSelectionWidget->hide();
+        d->m_userSelectionWidget->hide();
         return;
     }
-    m_userSelectionWidget->setVisible(users.size() > 1);
+    d->m_userSelectionWidget->setVisible(users.size() >= usersToChooseAmong);
     setUserLists(users);
-    setCurrentUsersWidgetPage(m_allUsers.size() < 4 ? ShortUsersPage : ChangeUserButtonPage);
+    setCurrentUsersWidgetPage(d->m_allUsers.size() <= usersAlwaysListed ? ShortUsersPage : ChangeUserButtonPage);
     if (tokenUsersOnly)
         enableTokenMessage(true);
 }
@@ -84,21 +86,21 @@ void LoginWidget::updateUsers(const UsersData& users)
     // Users who arrive late (a directory enumerated slowly) or whose faces were read late
     // leave alone what the user is doing: the chosen user, a typed password or name, the
     // filter and the page. Otherwise a password half typed would be lost to a list growing.
-    const bool grows = !m_tokenUsersOnly && onlyAdds(m_allUsers, users);
-    m_allUsers = users;
+    const bool grows = !d->m_tokenUsersOnly && onlyAdds(d->m_allUsers, users);
+    d->m_allUsers = users;
     updatePasswordUsernameLineEditPlaceholder();
     if (grows) {
         setUserLists(users);
-        if (!m_usersFilterLineEdit->text().isEmpty())
-            filterChanged(m_usersFilterLineEdit->text());
+        if (!d->m_usersFilterLineEdit->text().isEmpty())
+            filterChanged(d->m_usersFilterLineEdit->text());
         showChosenUserPicture();
     } else {
-        m_usersFilterLineEdit->clear();
+        d->m_usersFilterLineEdit->clear();
         setUserLists(users);
-        enableTokenMessage(m_tokenUsersOnly && users.isEmpty());
+        enableTokenMessage(d->m_tokenUsersOnly && users.isEmpty());
     }
-    m_userSelectionWidget->setVisible(users.size() >= 2);
-    if (currentUsersWidgetPage() != ChangeUserButtonPage && m_allUsers.size() >= 4)
+    d->m_userSelectionWidget->setVisible(users.size() >= usersToChooseAmong);
+    if (currentUsersWidgetPage() != ChangeUserButtonPage && d->m_allUsers.size() > usersAlwaysListed)
         setCurrentUsersWidgetPage(ChangeUserButtonPage);
     if (grows)
         return;
@@ -110,7 +112,7 @@ void LoginWidget::updateUsers(const UsersData& users)
 
 void LoginWidget::setUserLists(const UsersData& users)
 {
-    if (users.size() > m_shortListColumnLimit) {
+    if (users.size() > d->m_shortListColumnLimit) {
         setShortListUsers(UsersData());
         setAllListUsers(users);
     } else {
@@ -155,20 +157,20 @@ void LoginWidget::checkItemForm(QFile* itemForm)
 
 void LoginWidget::setShortListUsers(const UsersData& users)
 {
-    clearTable(m_shortUsersTableWidget);
-    m_shortUsersTableWidget->setColumnCount(std::min(m_shortListColumnLimit, int(users.size())));
+    clearTable(d->m_shortUsersTableWidget);
+    d->m_shortUsersTableWidget->setColumnCount(std::min(d->m_shortListColumnLimit, int(users.size())));
     int column = 0;
     for (const UserData& user : users) {
-        if (column >= m_shortListColumnLimit)
+        if (column >= d->m_shortListColumnLimit)
             break;
-        if (QWidget* cell = makeCell(user, m_verticalItemForm.get())) {
-            m_shortUsersTableWidget->setCellWidget(0, column, cell);
-            describeCell(m_shortUsersTableWidget, 0, column, user);
+        if (QWidget* cell = makeCell(user, d->m_verticalItemForm.get())) {
+            d->m_shortUsersTableWidget->setCellWidget(0, column, cell);
+            describeCell(d->m_shortUsersTableWidget, 0, column, user);
         }
         ++column;
     }
-    m_shortUsersTableWidget->resizeColumnsToContents();
-    markCurrentUserCell(m_shortUsersTableWidget);
+    d->m_shortUsersTableWidget->resizeColumnsToContents();
+    markCurrentUserCell(d->m_shortUsersTableWidget);
 }
 
 void LoginWidget::markCurrentUserCell(QTableWidget* table) const
@@ -198,7 +200,7 @@ void LoginWidget::markCurrentUserCell(QTableWidget* table) const
 
 QList<UsersData> LoginWidget::splitUsersIntoPages(const UsersData& users) const
 {
-    const int pageSize = m_allUsersRows * m_allUsersColumns;
+    const int pageSize = d->m_allUsersRows * d->m_allUsersColumns;
     // A grid designed without rows or columns would never finish cutting: one page for all.
     if (pageSize <= 0)
         return { users };
@@ -212,58 +214,58 @@ QList<UsersData> LoginWidget::splitUsersIntoPages(const UsersData& users) const
 
 void LoginWidget::setAllListUsers(const UsersData& users)
 {
-    m_userPages = splitUsersIntoPages(users);
-    clearTable(m_userPagesTableWidget);
-    m_userPagesTableWidget->setColumnCount(m_userPages.size());
-    m_userPagesTableWidget->setMaximumWidth(
-        m_userPages.size() * m_userPagesTableWidget->horizontalHeader()->defaultSectionSize());
-    for (int column = 0; column < m_userPages.size(); ++column) {
+    d->m_userPages = splitUsersIntoPages(users);
+    clearTable(d->m_userPagesTableWidget);
+    d->m_userPagesTableWidget->setColumnCount(d->m_userPages.size());
+    d->m_userPagesTableWidget->setMaximumWidth(
+        d->m_userPages.size() * d->m_userPagesTableWidget->horizontalHeader()->defaultSectionSize());
+    for (int column = 0; column < d->m_userPages.size(); ++column) {
         auto* dot = new QLabel;
         dot->setAlignment(Qt::AlignCenter);
-        m_userPagesTableWidget->setCellWidget(0, column, dot);
+        d->m_userPagesTableWidget->setCellWidget(0, column, dot);
         auto* item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        item->setData(Qt::AccessibleTextRole, tr("Page %1 of %2").arg(column + 1).arg(m_userPages.size()));
-        m_userPagesTableWidget->setItem(0, column, item);
+        item->setData(Qt::AccessibleTextRole, tr("Page %1 of %2").arg(column + 1).arg(d->m_userPages.size()));
+        d->m_userPagesTableWidget->setItem(0, column, item);
     }
     // A cell costs a form and a face: a grid out of sight gets its cells when it comes into
     // sight or once the screen has been drawn (see eventFilter()), not before the first frame.
-    m_userCellsPending = !m_allUsersTableWidget->isVisible();
+    d->m_userCellsPending = !d->m_allUsersTableWidget->isVisible();
     setUsersPage(0);
 }
 
 void LoginWidget::setUsersPage(int page)
 {
-    clearTable(m_allUsersTableWidget);
-    m_allUsersTableWidget->setRowCount(1);
-    m_allUsersTableWidget->setColumnCount(m_allUsersColumns);
+    clearTable(d->m_allUsersTableWidget);
+    d->m_allUsersTableWidget->setRowCount(1);
+    d->m_allUsersTableWidget->setColumnCount(d->m_allUsersColumns);
 
-    const UsersData users = m_userPages.value(page);
+    const UsersData users = d->m_userPages.value(page);
     int row = 0;
     int column = 0;
     for (const UserData& user : users) {
-        if (column >= m_allUsersColumns) {
+        if (column >= d->m_allUsersColumns) {
             ++row;
-            if (row >= m_allUsersRows)
+            if (row >= d->m_allUsersRows)
                 break;
-            m_allUsersTableWidget->insertRow(row);
+            d->m_allUsersTableWidget->insertRow(row);
             column = 0;
         }
-        if (m_userCellsPending) {
+        if (d->m_userCellsPending) {
             // Only the rows, which give the grid its size.
-        } else if (QWidget* cell = makeCell(user, m_horizontalItemForm.get())) {
-            m_allUsersTableWidget->setCellWidget(row, column, cell);
-            describeCell(m_allUsersTableWidget, row, column, user);
+        } else if (QWidget* cell = makeCell(user, d->m_horizontalItemForm.get())) {
+            d->m_allUsersTableWidget->setCellWidget(row, column, cell);
+            describeCell(d->m_allUsersTableWidget, row, column, user);
         }
         ++column;
     }
 
     showPageDots(page);
     resizeAllUsersWidgets();
-    markCurrentUserCell(m_allUsersTableWidget);
+    markCurrentUserCell(d->m_allUsersTableWidget);
     // Arrow keys and Enter work from a cell: a page without the chosen user starts at its first.
-    if (!m_allUsersTableWidget->currentIndex().isValid() && m_allUsersTableWidget->cellWidget(0, 0))
-        m_allUsersTableWidget->setCurrentCell(0, 0);
+    if (!d->m_allUsersTableWidget->currentIndex().isValid() && d->m_allUsersTableWidget->cellWidget(0, 0))
+        d->m_allUsersTableWidget->setCurrentCell(0, 0);
 }
 
 void LoginWidget::describeCell(QTableWidget* table, int row, int column, const UserData& user) const
@@ -290,47 +292,47 @@ void LoginWidget::describeCell(QTableWidget* table, int row, int column, const U
 
 void LoginWidget::showPageDots(int page)
 {
-    const int side = m_userPagesTableWidget->verticalHeader()->defaultSectionSize() - 4;
+    const int side = d->m_userPagesTableWidget->verticalHeader()->defaultSectionSize() - 4;
     const QSize size(side, side);
-    for (int column = 0; column < m_userPagesTableWidget->columnCount(); ++column) {
-        auto* dot = qobject_cast<QLabel*>(m_userPagesTableWidget->cellWidget(0, column));
+    for (int column = 0; column < d->m_userPagesTableWidget->columnCount(); ++column) {
+        auto* dot = qobject_cast<QLabel*>(d->m_userPagesTableWidget->cellWidget(0, column));
         if (!dot)
             continue;
         if (column == page) {
-            dot->setPixmap(m_whiteDot.pixmap(size));
-            m_currentUsersPage = column;
+            dot->setPixmap(d->m_whiteDot.pixmap(size));
+            d->m_currentUsersPage = column;
         } else {
-            dot->setPixmap(m_emptyWhiteDot.pixmap(size));
+            dot->setPixmap(d->m_emptyWhiteDot.pixmap(size));
         }
         // Which dot is filled shows only in its picture.
-        if (QTableWidgetItem* item = m_userPagesTableWidget->item(0, column))
+        if (QTableWidgetItem* item = d->m_userPagesTableWidget->item(0, column))
             item->setData(Qt::AccessibleDescriptionRole, column == page ? tr("Shown") : QString());
         // The keyboard starts on the dot of the page in view.
         if (column == page)
-            m_userPagesTableWidget->setCurrentCell(0, column);
+            d->m_userPagesTableWidget->setCurrentCell(0, column);
     }
 }
 
 int LoginWidget::currentUsersPageIndex() const
 {
-    return m_currentUsersPage;
+    return d->m_currentUsersPage;
 }
 
 void LoginWidget::setNextUsersPage()
 {
-    if (m_currentUsersPage < m_userPagesTableWidget->columnCount() - 1)
-        setUsersPage(m_currentUsersPage + 1);
+    if (d->m_currentUsersPage < d->m_userPagesTableWidget->columnCount() - 1)
+        setUsersPage(d->m_currentUsersPage + 1);
 }
 
 void LoginWidget::setPreviosUsersPage()
 {
-    if (m_currentUsersPage > 0)
-        setUsersPage(m_currentUsersPage - 1);
+    if (d->m_currentUsersPage > 0)
+        setUsersPage(d->m_currentUsersPage - 1);
 }
 
 void LoginWidget::userPagesWidgetPressed(int /*row*/, int column)
 {
-    m_userPagesTableWidget->clearFocus();
+    d->m_userPagesTableWidget->clearFocus();
     setUsersPage(column);
 }
 
@@ -341,11 +343,11 @@ void LoginWidget::userPagesWidgetActivated(int /*row*/, int column)
 
 void LoginWidget::resizeAllUsersWidgets()
 {
-    QTableWidget* grid = m_allUsersTableWidget;
+    QTableWidget* grid = d->m_allUsersTableWidget;
     if (!grid)
         return;
     grid->resizeColumnsToContents();
-    int columnWidth = m_allUsersColumnWidth;
+    int columnWidth = d->m_allUsersColumnWidth;
     for (int column = 0; column < grid->columnCount(); ++column)
         columnWidth = std::max(columnWidth, grid->columnWidth(column));
     grid->horizontalHeader()->setDefaultSectionSize(columnWidth);
@@ -368,7 +370,7 @@ void LoginWidget::resizeEvent(QResizeEvent* event)
 void LoginWidget::filterChanged(const QString& filter)
 {
     UsersData matching;
-    for (const UserData& user : qAsConst(m_allUsers)) {
+    for (const UserData& user : qAsConst(d->m_allUsers)) {
         if (user.username.contains(filter, Qt::CaseSensitive))
             matching.append(user);
     }
@@ -377,34 +379,34 @@ void LoginWidget::filterChanged(const QString& filter)
 
 void LoginWidget::allUsersTableWidgetPressed(int row, int column)
 {
-    auto* cell = qobject_cast<UserCellWidget*>(m_allUsersTableWidget->cellWidget(row, column));
+    auto* cell = qobject_cast<UserCellWidget*>(d->m_allUsersTableWidget->cellWidget(row, column));
     if (!cell)
         return;
-    m_allUsersTableWidget->clearFocus();
+    d->m_allUsersTableWidget->clearFocus();
     setCurrentUserData(cell->userData());
     setCurrentCommonWidgetPage(LoginPage);
 }
 
 void LoginWidget::shortUsersTableWidgetPressed(int row, int column)
 {
-    auto* cell = qobject_cast<UserCellWidget*>(m_shortUsersTableWidget->cellWidget(row, column));
+    auto* cell = qobject_cast<UserCellWidget*>(d->m_shortUsersTableWidget->cellWidget(row, column));
     if (!cell)
         return;
     setCurrentUserData(cell->userData());
-    if (m_allUsers.size() > 3)
+    if (d->m_allUsers.size() > usersAlwaysListed)
         setCurrentUsersWidgetPage(ChangeUserButtonPage);
-    m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
+    d->m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWidget::enableUsernameCompleter(bool on)
 {
-    if (!m_usernameLineEdit->completer() && on) {
+    if (!d->m_usernameLineEdit->completer() && on) {
         auto* completer = new QCompleter(this);
         completer->setCompletionMode(QCompleter::InlineCompletion);
-        m_usernameLineEdit->setCompleter(completer);
-    } else if (!on && m_usernameLineEdit->completer()) {
-        QCompleter* completer = m_usernameLineEdit->completer();
-        m_usernameLineEdit->setCompleter(nullptr);
+        d->m_usernameLineEdit->setCompleter(completer);
+    } else if (!on && d->m_usernameLineEdit->completer()) {
+        QCompleter* completer = d->m_usernameLineEdit->completer();
+        d->m_usernameLineEdit->setCompleter(nullptr);
         completer->deleteLater();
     }
     updateUsernameCompleterValues();
@@ -412,12 +414,12 @@ void LoginWidget::enableUsernameCompleter(bool on)
 
 void LoginWidget::updateUsernameCompleterValues()
 {
-    QCompleter* completer = m_usernameLineEdit->completer();
+    QCompleter* completer = d->m_usernameLineEdit->completer();
     if (!completer)
         return;
     QStringList names;
-    names.reserve(m_allUsers.size());
-    for (const UserData& user : qAsConst(m_allUsers))
+    names.reserve(d->m_allUsers.size());
+    for (const UserData& user : qAsConst(d->m_allUsers))
         names << user.username;
     completer->setModel(new QStringListModel(names, completer));
 }
@@ -431,7 +433,7 @@ bool LoginWidget::gestureEvent(QGestureEvent* event)
 
 void LoginWidget::swipeTriggered(QSwipeGesture* gesture, QWidget* widget)
 {
-    if (!gesture || widget != m_allUsersTableWidget || gesture->state() != Qt::GestureFinished)
+    if (!gesture || widget != d->m_allUsersTableWidget || gesture->state() != Qt::GestureFinished)
         return;
     if (gesture->horizontalDirection() == QSwipeGesture::Left)
         setNextUsersPage();

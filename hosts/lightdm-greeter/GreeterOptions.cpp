@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "GreeterOptions.h"
 
+#include "HostCommandLine.h"
 #include "IniValueCheck.h"
 #include "SystemPaths.h"
 
@@ -9,35 +10,58 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <memory>
+
+namespace
+{
+
+/// The greeter's own options; the shared ones come with HostCommandLine.
+std::unique_ptr<HostCommandLine> commandLine()
+{
+    auto line = std::make_unique<HostCommandLine>(QStringLiteral("vestibule-lightdm-greeter"),
+        QStringLiteral("The login screen of the vestibule toolkit, run by LightDM as its greeter."),
+        QStringLiteral("Without a theme the default theme of the plug-in is shown; a theme that cannot be\n"
+                       "shown falls back to the default theme, then to a plain built-in form."));
+    line->addOption({ QStringLiteral("config"),
+        QStringLiteral("read the [Greeter] group of FILE: theme=, plugin=, active-monitor=,\n"
+                       "login-follows-pointer= and scale= (default /etc/lightdm/vestibule-greeter.conf)"),
+        QStringLiteral("FILE") });
+    line->addOption({ QStringLiteral("debug"),
+        QStringLiteral("let a debugger attach and a crash write a core file; without it no\n"
+                       "process may read the greeter's memory") });
+    return line;
+}
+
+} // namespace
+
 GreeterOptions GreeterOptions::parse(const QStringList& arguments)
 {
+    // LightDM starts the greeter whatever it is given: what is wrong is reported and ignored.
     GreeterOptions options;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--debug")) {
-            options.debug = true;
-        } else if (argument == QLatin1String("--theme") && hasValue) {
-            options.themeDir = arguments.at(++i);
-        } else if (argument == QLatin1String("--plugin") && hasValue) {
-            options.plugin = arguments.at(++i);
-        } else if (argument == QLatin1String("--config") && hasValue) {
-            options.configFile = arguments.at(++i);
-        } else if (argument == QLatin1String("--geometry") && hasValue) {
-            const QStringList size = arguments.at(++i).split(QLatin1Char('x'));
-            const int width = size.value(0).toInt();
-            const int height = size.size() == 2 ? size.at(1).toInt() : 0;
-            if (width > 0 && height > 0)
-                options.geometry = QSize(width, height);
-            else
-                options.problems << QStringLiteral("--geometry wants WIDTHxHEIGHT, not '%1'").arg(arguments.at(i));
-        } else {
-            options.problems << QStringLiteral("unknown or incomplete option '%1'").arg(argument);
-        }
-    }
+    const std::unique_ptr<HostCommandLine> line = commandLine();
+    if (!line->parse(arguments))
+        options.problems << line->errorText();
+    options.help = line->helpAsked();
+    options.version = line->versionAsked();
+    options.debug = line->isSet(QStringLiteral("debug"));
+    options.themeDir = line->themeDir();
+    options.plugin = line->plugin();
+    options.configFile = line->value(QStringLiteral("config"));
+    QString problem;
+    options.geometry = line->geometry(&problem);
+    if (!problem.isEmpty())
+        options.problems << problem;
     return options;
+}
+
+QString GreeterOptions::usage()
+{
+    return commandLine()->helpText();
+}
+
+QString GreeterOptions::versionText()
+{
+    return commandLine()->versionText();
 }
 
 namespace
@@ -99,21 +123,4 @@ void GreeterOptions::readConfigFile()
 QString GreeterOptions::defaultConfigFile()
 {
     return SystemPaths::resolve(QStringLiteral("/etc/lightdm/vestibule-greeter.conf"));
-}
-
-QString GreeterOptions::usage()
-{
-    return QStringLiteral("Usage: vestibule-lightdm-greeter [OPTION...]\n"
-                          "The login screen of the vestibule toolkit, run by LightDM as its greeter.\n\n"
-                          "  --theme DIR         the theme directory to show\n"
-                          "  --plugin NAME       the theme plug-in (standard-theme, generic-theme or a file)\n"
-                          "  --config FILE       read the [Greeter] group of FILE: theme=, plugin=,\n"
-                          "                      active-monitor=, login-follows-pointer= and scale=\n"
-                          "                      (default /etc/lightdm/vestibule-greeter.conf)\n"
-                          "  --geometry WxH      a window of that size instead of the whole screen\n"
-                          "  --debug             let a debugger attach and a crash write a core file; without\n"
-                          "                      it no process may read the greeter's memory\n"
-                          "  --help              this text\n\n"
-                          "Without a theme the default theme of the plug-in is shown; a theme that cannot be\n"
-                          "shown falls back to the default theme, then to a plain built-in form.\n");
 }

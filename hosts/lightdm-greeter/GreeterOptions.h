@@ -21,6 +21,7 @@ struct GreeterOptions {
     MonitorOptions monitors; ///< active-monitor= and login-follows-pointer= of the file
     QString scale; ///< scale= of the file: "auto" or one factor for every monitor
     bool help = false;
+    bool version = false;
     bool debug = false; ///< dumpable, for a debugger and core files (handled before parsing)
     QStringList problems; ///< what was wrong with the command line or the file, and ignored
 
@@ -28,6 +29,8 @@ struct GreeterOptions {
     /// Fills in the theme and plug-in from the configuration file where the command line left them open.
     void readConfigFile();
     static QString usage();
+    /// The program's name and version, for --version.
+    static QString versionText();
     /// The configuration file read when none is given.
     static QString defaultConfigFile();
 };

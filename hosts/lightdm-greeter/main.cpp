@@ -3,6 +3,7 @@
 
 // vestibule-lightdm-greeter: the toolkit's login screen as LightDM's greeter.
 #include "GreeterOptions.h"
+#include "HostReport.h"
 #include "HostStartup.h"
 #include "LightDmGreeter.h"
 #include "PrivateRuntimeDir.h"
@@ -73,12 +74,14 @@ int main(int argc, char** argv)
         ProcessGuard::forbidDumps();
     ProcessGuard::scrubFreedMemory(argv);
     ensureUtf8Locale();
+    // Names the program in its messages from the first on (see reportOnStderr()).
+    QCoreApplication::setApplicationName(QStringLiteral("vestibule-lightdm-greeter"));
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     GreeterOptions options = GreeterOptions::parse(arguments);
-    if (options.help) {
-        std::printf("%s", qUtf8Printable(GreeterOptions::usage()));
+    if (options.help || options.version) {
+        std::printf("%s", qUtf8Printable(options.help ? GreeterOptions::usage() : GreeterOptions::versionText()));
         return 0;
     }
     options.readConfigFile();
@@ -87,7 +90,7 @@ int main(int argc, char** argv)
     if (!scaleProblem.isEmpty())
         options.problems << scaleProblem;
     for (const QString& problem : qAsConst(options.problems))
-        std::fprintf(stderr, "vestibule-lightdm-greeter: %s (ignored)\n", qUtf8Printable(problem));
+        reportOnStderr(problem + QStringLiteral(" (ignored)"));
 
     // A screen reader must be able to read the screen from its first frame on.
     ScreenReaderLauncher::enableAccessibility();
@@ -96,7 +99,6 @@ int main(int argc, char** argv)
     PrivateRuntimeDir runtimeDir;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("vestibule-lightdm-greeter"));
     quitOnTermination(app);
     // Super+Alt+S starts the screen reader.
     ScreenReaderLauncher screenReader;

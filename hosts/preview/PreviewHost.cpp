@@ -5,6 +5,7 @@
 #include "AccountDirectory.h"
 #include "EventLog.h"
 #include "Exceptions.h"
+#include "HostReport.h"
 #include "SessionReader.h"
 #include "SimulatedBackend.h"
 #include "SystemPaths.h"
@@ -130,7 +131,7 @@ void PreviewHost::onSessionStarted()
         try {
             start();
         } catch (const DetailsException& error) {
-            std::fprintf(stderr, "vestibule-preview: %s\n", qUtf8Printable(error.fullDetails()));
+            reportOnStderr(error.fullDetails());
             emit finished(2);
         }
     });

@@ -2,112 +2,89 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "PreviewOptions.h"
 
+#include "HostCommandLine.h"
 #include "PreviewStates.h"
 
-#include <QRegularExpression>
+#include <memory>
+#include <utility>
 
-#include <functional>
-#include <map>
+namespace
+{
+
+/// The preview's own options; the shared ones (--theme, --plugin, --geometry, --help,
+/// --version) come with HostCommandLine.
+std::unique_ptr<HostCommandLine> commandLine()
+{
+    auto line = std::make_unique<HostCommandLine>(QStringLiteral("vestibule-preview"),
+        QStringLiteral("Shows the real login screen of a theme, driven by a scenario instead of a display manager.\n"
+                       "Every request and answer is printed on standard output as one JSON line."));
+    const auto option = [&line](const char* name, const char* description, const char* value = nullptr) {
+        line->addOption(QCommandLineOption(
+            QLatin1String(name), QString::fromUtf8(description), value ? QLatin1String(value) : QString()));
+    };
+    option("scenario", "accounts and machine to simulate (default: the built-in demo)", "FILE");
+    option("system", "the machine's own users and session files, read-only");
+    option("scale", "device pixels per pixel (QT_SCALE_FACTOR), 0.5 to 4", "N");
+    option("fullscreen", "full screen instead of a window (default: a 1280x800 window)");
+    option("lang", "language of the screen, for example ru_RU.UTF-8", "LOCALE");
+    option("stay", "after a login, show the screen again instead of ending");
+    option("set-layouts", "set the scenario's keyboard layouts on the X server (changes it!)");
+    option("sysroot", "read the system files from DIR instead of a private root", "DIR");
+    option("screenshot",
+        "write the screen in --state NAME to FILE (PNG) and end; with\n"
+        "--fullscreen the whole root window, every monitor",
+        "FILE");
+    option("state", qPrintable(QStringLiteral("one of: %1").arg(PreviewStates::names().join(QStringLiteral(", ")))),
+        "NAME");
+    option("screenshot-all", "write every state to DIR/<state>.png", "DIR");
+    option("contrast", "with a screenshot: print the contrast ratio of every text");
+    option("check", "check a theme directory, list every problem, end with 1 if any", "DIR");
+    return line;
+}
+
+} // namespace
 
 bool PreviewOptions::parse(const QStringList& arguments, PreviewOptions& options, QString* error)
 {
-    using Setter = std::function<bool(const QString&)>;
-    const std::map<QString, Setter> valued {
-        { QStringLiteral("--theme"),
-            [&](const QString& v) {
-                options.themeDir = v;
-                return true;
-            } },
-        { QStringLiteral("--plugin"),
-            [&](const QString& v) {
-                options.plugin = v;
-                return true;
-            } },
-        { QStringLiteral("--scenario"),
-            [&](const QString& v) {
-                options.scenarioFile = v;
-                return true;
-            } },
-        { QStringLiteral("--lang"),
-            [&](const QString& v) {
-                options.language = v;
-                return true;
-            } },
-        { QStringLiteral("--screenshot"),
-            [&](const QString& v) {
-                options.screenshotFile = v;
-                return true;
-            } },
-        { QStringLiteral("--state"),
-            [&](const QString& v) {
-                options.state = v;
-                return PreviewStates::names().contains(v);
-            } },
-        { QStringLiteral("--screenshot-all"),
-            [&](const QString& v) {
-                options.screenshotDir = v;
-                return true;
-            } },
-        { QStringLiteral("--check"),
-            [&](const QString& v) {
-                options.checkDir = v;
-                return true;
-            } },
-        { QStringLiteral("--sysroot"),
-            [&](const QString& v) {
-                options.sysroot = v;
-                return true;
-            } },
-        { QStringLiteral("--scale"),
-            [&](const QString& v) {
-                bool ok = false;
-                const double scale = v.toDouble(&ok);
-                options.scale = v;
-                return ok && scale >= 0.5 && scale <= 4.0;
-            } },
-        { QStringLiteral("--geometry"),
-            [&](const QString& v) {
-                const QRegularExpressionMatch match
-                    = QRegularExpression(QStringLiteral("^(\\d{3,5})x(\\d{3,5})$")).match(v);
-                if (!match.hasMatch())
-                    return false;
-                options.geometry = QSize(match.captured(1).toInt(), match.captured(2).toInt());
-                return true;
-            } },
-    };
-    const std::map<QString, bool*> flags {
-        { QStringLiteral("--system"), &options.systemUsers },
-        { QStringLiteral("--fullscreen"), &options.fullscreen },
-        { QStringLiteral("--stay"), &options.stay },
-        { QStringLiteral("--set-layouts"), &options.setLayouts },
-        { QStringLiteral("--contrast"), &options.contrast },
-        { QStringLiteral("--help"), &options.help },
-        { QStringLiteral("-h"), &options.help },
-    };
-
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (const auto flag = flags.find(argument); flag != flags.end()) {
-            *flag->second = true;
-            continue;
-        }
-        const auto setter = valued.find(argument);
-        if (setter == valued.end()) {
-            *error = QStringLiteral("unknown argument '%1'").arg(argument);
+    const std::unique_ptr<HostCommandLine> line = commandLine();
+    if (!line->parse(arguments)) {
+        *error = line->errorText();
+        return false;
+    }
+    options.help = line->helpAsked();
+    options.version = line->versionAsked();
+    options.themeDir = line->themeDir();
+    options.plugin = line->plugin();
+    if (line->isSet(QStringLiteral("geometry"))) {
+        options.geometry = line->geometry(error);
+        if (!options.geometry.isValid())
+            return false;
+    }
+    options.scenarioFile = line->value(QStringLiteral("scenario"));
+    options.language = line->value(QStringLiteral("lang"));
+    options.screenshotFile = line->value(QStringLiteral("screenshot"));
+    options.screenshotDir = line->value(QStringLiteral("screenshot-all"));
+    options.checkDir = line->value(QStringLiteral("check"));
+    options.sysroot = line->value(QStringLiteral("sysroot"));
+    for (const auto& [name, flag] :
+        { std::pair<const char*, bool*> { "system", &options.systemUsers }, { "fullscreen", &options.fullscreen },
+            { "stay", &options.stay }, { "set-layouts", &options.setLayouts }, { "contrast", &options.contrast } }) {
+        *flag = line->isSet(QLatin1String(name));
+    }
+    if (line->isSet(QStringLiteral("scale"))) {
+        bool ok = false;
+        options.scale = line->value(QStringLiteral("scale"));
+        const double scale = options.scale.toDouble(&ok);
+        if (!ok || scale < 0.5 || scale > 4.0) {
+            *error = QStringLiteral("--scale cannot be '%1'").arg(options.scale);
             return false;
         }
-        if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("%1 needs a value").arg(argument);
-            return false;
-        }
-        const QString& value = arguments.at(++i);
-        if (!setter->second(value)) {
-            *error = argument == QLatin1String("--state")
-                ? QStringLiteral("unknown state '%1'; the states are: %2")
-                      .arg(value, PreviewStates::names().join(QStringLiteral(", ")))
-                : QStringLiteral("%1 cannot be '%2'").arg(argument, value);
-            return false;
-        }
+    }
+    options.state = line->value(QStringLiteral("state"));
+    if (!options.state.isEmpty() && !PreviewStates::names().contains(options.state)) {
+        *error = QStringLiteral("unknown state '%1'; the states are: %2")
+                     .arg(options.state, PreviewStates::names().join(QStringLiteral(", ")));
+        return false;
     }
     if (!options.screenshotFile.isEmpty() && options.state.isEmpty())
         options.state = QStringLiteral("user-info");
@@ -116,28 +93,12 @@ bool PreviewOptions::parse(const QStringList& arguments, PreviewOptions& options
 
 QString PreviewOptions::usage()
 {
-    return QStringLiteral(
-        "Usage: vestibule-preview [options]\n"
-        "Shows the real login screen of a theme, driven by a scenario instead of a display manager.\n"
-        "Every request and answer is printed on standard output as one JSON line.\n\n"
-        "  --theme DIR            theme directory (default: the installed default theme)\n"
-        "  --plugin NAME|PATH     standard-theme, generic-theme or a plug-in file (default: the theme's)\n"
-        "  --scenario FILE        accounts and machine to simulate (default: the built-in demo)\n"
-        "  --system               the machine's own users and session files, read-only\n"
-        "  --geometry WxH         window size (default 1280x800)\n"
-        "  --scale N              device pixels per pixel (QT_SCALE_FACTOR)\n"
-        "  --fullscreen           full screen instead of a window\n"
-        "  --lang LOCALE          language of the screen, for example ru_RU.UTF-8\n"
-        "  --stay                 after a login, show the screen again instead of ending\n"
-        "  --set-layouts          set the scenario's keyboard layouts on the X server (changes it!)\n"
-        "  --sysroot DIR          read the system files from DIR instead of a private root\n"
-        "  --screenshot FILE      write the screen in --state NAME to FILE (PNG) and end; with\n"
-        "                         --fullscreen the whole root window, every monitor\n"
-        "  --state NAME           one of: %1\n"
-        "  --screenshot-all DIR   write every state to DIR/<state>.png\n"
-        "  --contrast             with a screenshot: print the contrast ratio of every text\n"
-        "  --check DIR            check a theme directory, list every problem, end with 1 if any\n")
-        .arg(PreviewStates::names().join(QStringLiteral(", ")));
+    return commandLine()->helpText();
+}
+
+QString PreviewOptions::versionText()
+{
+    return commandLine()->versionText();
 }
 
 QStringList PreviewOptions::screenArguments() const

@@ -25,10 +25,13 @@ struct PreviewOptions {
     bool setLayouts = false;
     bool contrast = false; ///< with a screenshot: the contrast of every text, as JSON lines
     bool help = false;
+    bool version = false;
 
     /// Reads @p arguments (without the program name); false with @p error set when they are wrong.
     static bool parse(const QStringList& arguments, PreviewOptions& options, QString* error);
     static QString usage();
+    /// The program's name and version, for --version.
+    static QString versionText();
     /// The arguments that give a child preview the same screen (for one state of --screenshot-all).
     QStringList screenArguments() const;
 };

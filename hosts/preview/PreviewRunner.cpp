@@ -8,6 +8,7 @@
 #include "ContrastMeter.h"
 #include "EventLog.h"
 #include "Exceptions.h"
+#include "HostReport.h"
 #include "PreviewHost.h"
 #include "PreviewRoot.h"
 #include "PreviewStates.h"
@@ -33,11 +34,6 @@ namespace
 constexpr int driveAfterMs = 300;
 constexpr int settleMs = 1600;
 
-void say(const QString& text)
-{
-    std::fprintf(stderr, "vestibule-preview: %s\n", qUtf8Printable(text));
-}
-
 /// Runs setxkbmap for the scenario's layouts; only on request, since it changes the X server for everyone.
 void setLayouts(const QStringList& layouts)
 {
@@ -47,7 +43,7 @@ void setLayouts(const QStringList& layouts)
         { QStringLiteral("-layout"), layouts.join(QLatin1Char(',')), QStringLiteral("-option"),
             QStringLiteral("grp:alt_shift_toggle") });
     if (status != 0)
-        say(QStringLiteral("setxkbmap could not set the layouts %1").arg(layouts.join(QLatin1Char(','))));
+        reportOnStderr(QStringLiteral("setxkbmap could not set the layouts %1").arg(layouts.join(QLatin1Char(','))));
 }
 
 /// One JSON line per text on the screen: its contrast against what is behind it.
@@ -116,7 +112,7 @@ int PreviewRunner::screenshotAll() const
     // Each state in a preview of its own: a state may leave dialogs and conversations open
     // that the next one must not meet.
     if (!QDir().mkpath(m_options.screenshotDir)) {
-        say(QStringLiteral("cannot create '%1'").arg(m_options.screenshotDir));
+        reportOnStderr(QStringLiteral("cannot create '%1'").arg(m_options.screenshotDir));
         return 1;
     }
     int status = 0;
@@ -130,7 +126,7 @@ int PreviewRunner::screenshotAll() const
             m_options.screenArguments()
                 + QStringList { QStringLiteral("--screenshot"), file, QStringLiteral("--state"), state });
         if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            say(QStringLiteral("the state %1 could not be photographed").arg(state));
+            reportOnStderr(QStringLiteral("the state %1 could not be photographed").arg(state));
             child.kill();
             child.waitForFinished();
             status = child.exitCode() == 2 ? 2 : std::max(status, 1);
@@ -153,7 +149,7 @@ int PreviewRunner::show()
     try {
         scenario = m_options.scenarioFile.isEmpty() ? Scenario::demo() : Scenario::load(m_options.scenarioFile);
     } catch (const ScenarioError& error) {
-        say(error.text());
+        reportOnStderr(error.text());
         return 2;
     }
 
@@ -175,7 +171,7 @@ int PreviewRunner::show()
         ? std::make_unique<PreviewRoot>(scenario, m_options.systemUsers)
         : std::make_unique<PreviewRoot>(m_options.sysroot);
     if (!root->isValid()) {
-        say(QStringLiteral("the private system root cannot be made: %1").arg(root->errorString()));
+        reportOnStderr(QStringLiteral("the private system root cannot be made: %1").arg(root->errorString()));
         return 2;
     }
     config.prevUserFile = root->filePath(QStringLiteral("/var/lib/nimb-dm/prev-user.ini"));
@@ -203,7 +199,7 @@ int PreviewRunner::show()
             host.backend()->stop();
             const QImage image = PreviewStates::capture(host);
             if (!image.save(m_options.screenshotFile, "PNG")) {
-                say(QStringLiteral("cannot write '%1'").arg(m_options.screenshotFile));
+                reportOnStderr(QStringLiteral("cannot write '%1'").arg(m_options.screenshotFile));
                 status = 1;
             }
             if (m_options.contrast)
@@ -216,7 +212,7 @@ int PreviewRunner::show()
         try {
             host.start();
         } catch (const DetailsException& error) {
-            say(error.fullDetails());
+            reportOnStderr(error.fullDetails());
             status = 2;
             QCoreApplication::exit(2);
         }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // vestibule-preview: the real login screen without a display manager.
+#include "HostReport.h"
 #include "HostStartup.h"
 #include "PreviewOptions.h"
 #include "PreviewRunner.h"
@@ -14,18 +15,20 @@
 
 int main(int argc, char** argv)
 {
+    // Names the program in its messages from the first on (see reportOnStderr()).
+    QCoreApplication::setApplicationName(QStringLiteral("vestibule-preview"));
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     PreviewOptions options;
     QString error;
     if (!PreviewOptions::parse(arguments, options, &error)) {
-        std::fprintf(
-            stderr, "vestibule-preview: %s\n\n%s", qUtf8Printable(error), qUtf8Printable(PreviewOptions::usage()));
+        reportOnStderr(error);
+        std::fprintf(stderr, "\n%s", qUtf8Printable(PreviewOptions::usage()));
         return 2;
     }
-    if (options.help) {
-        std::printf("%s", qUtf8Printable(PreviewOptions::usage()));
+    if (options.help || options.version) {
+        std::printf("%s", qUtf8Printable(options.help ? PreviewOptions::usage() : PreviewOptions::versionText()));
         return 0;
     }
 

@@ -166,10 +166,14 @@ void GreeterHost::buildManagers(const HostSetup& setup)
     auto* auth = new LocalAuthManager(setup.autoLoginDelay, setup.autoLoginUser);
     auth->setHostname(setup.hostname);
     auth->setFocusPassword(true);
+    auto* users = new UsersManager(setup.accounts, setup.faces, setup.tokenUsersOnly, setup.listUsers,
+        setup.defaultUser, setup.preselUser, setup.userCompletion, setup.firstScreen, setup.listUsers);
+    // The users are shown on the machine the greeting names (the preview's is its scenario's).
+    if (!setup.hostname.isEmpty())
+        users->setHostname(setup.hostname);
     const QSet<Manager*> all {
         auth,
-        new UsersManager(setup.accounts, setup.faces, setup.tokenUsersOnly, setup.listUsers, setup.defaultUser,
-            setup.preselUser, setup.userCompletion, setup.firstScreen, setup.listUsers),
+        users,
         new SessionsManager(setup.sessions),
         new ShutdownManager(!setup.shutdownAllowed),
         new ConsoleAuthManager(setup.console),

@@ -551,12 +551,12 @@ void TestAccessibility::keyboardAlone_data()
 
     const QByteArray kim = onePerson(QByteArray());
     // clang-format off
-    // A person is named by the full name; the login and the machine follow as the description.
+    // A person is named by the full name; the login and the machine (the scenario's) follow as
+    // the description.
     QTest::newRow("short list: arrows and Enter")
         << crowd(3, true) << QStringList()
-        << (strings({ "key Tab Tab", "focused Person 01" })
-            << QStringLiteral("described u01 on ") + QSysInfo::machineHostName()
-            << strings({ "key Right Return", "focused Password", "type u02", "key Return" }))
+        << strings({ "key Tab Tab", "focused Person 01", "described u01 on workstation", "key Right Return",
+               "focused Password", "type u02", "key Return" })
         << strings({ "loginRequest user=u02", "sessionStart user=u02" });
     QTest::newRow("grid: page keys, Enter")
         << crowd(14) << QStringList()

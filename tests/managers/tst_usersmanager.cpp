@@ -248,6 +248,14 @@ void UsersManagerTest::usersArrivingLaterJoinInOrder()
     // Nothing new: nothing told.
     manager->addUsers(accounts({ "boris" }), faces);
     QCOMPARE(spy.count(), 1);
+
+    // A host that stands for another machine names it with every user, those to come too.
+    manager->setHostname(QStringLiteral("workstation"));
+    manager->setHostname(QStringLiteral("workstation"));
+    QCOMPARE(spy.count(), 2);
+    manager->addUsers(accounts({ "eva" }), faces);
+    for (const UserData& user : manager->users())
+        QCOMPARE(user.hostname, QStringLiteral("workstation"));
 }
 
 void UsersManagerTest::withoutListSelectsTheSingleTokenUser()

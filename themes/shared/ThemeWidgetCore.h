@@ -149,6 +149,7 @@ protected:
         if (!found)
             throw CommonException(QCoreApplication::translate("ThemeWidget", "Greeter manager '%1' not found").arg(id));
         T* converted = dynamic_cast<T*>(found);
+        // The text is spelled so on purpose: the catalogues translate it as it stands.
         if (!converted)
             throw CommonException(
                 QCoreApplication::translate("ThemeWidget", "Menager '%1' convertation error").arg(id));

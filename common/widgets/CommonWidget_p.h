@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 vestibule developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+#pragma once
+
+// Not installed: what CommonWidget holds.
+
+#include "SessionDescription.h"
+
+#include <QMap>
+#include <QString>
+
+class QActionGroup;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+class CommonWidgetPrivate
+{
+public:
+    QString m_mainWidgetName;
+    QMap<QString, SessionDescription> m_availableSessions;
+    bool m_sessionChosenByUser = false;
+    bool m_userTrigger = true;
+    QActionGroup* m_sessionGroup = nullptr;
+
+    QLabel* m_loginFailedLabel = nullptr;
+    QLabel* m_modeLabel = nullptr;
+    QWidget* m_menusWidget = nullptr;
+    QToolButton* m_virtualKeyboardToolButton = nullptr;
+    QToolButton* m_suspendToolButton = nullptr;
+    QToolButton* m_rebootToolButton = nullptr;
+    QToolButton* m_shutdownToolButton = nullptr;
+    QToolButton* m_layoutToolButton = nullptr;
+    QToolButton* m_actionsToolButton = nullptr;
+    QToolButton* m_sessionsToolButton = nullptr;
+};
