@@ -25,6 +25,48 @@ bool hits(const QWidget* widget, const QPoint& globalPos)
     return widget && widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(globalPos));
 }
 
+/// Closes @p menu unless @p globalPos is on it, on @p button or (@p keepForSubmenus) on a submenu.
+void hideMenuUnlessHit(QMenu* menu, QToolButton* button, const QPoint& globalPos, bool keepForSubmenus)
+{
+    if (!menu || !menu->isVisible())
+        return;
+    // Positions are compared on the screen, so the rule holds wherever the form nests the
+    // buttons and whether a submenu is a window of its own or not.
+    if (hits(menu, globalPos) || hits(button, globalPos))
+        return;
+    if (keepForSubmenus) {
+        const QList<QAction*> actions = menu->actions();
+        for (const QAction* action : actions) {
+            if (hits(action->menu(), globalPos))
+                return;
+        }
+    }
+    menu->hide();
+}
+
+/// What @p key does to the open menu of @p button while the button has the focus; true when handled.
+bool handleMenuKey(QToolButton* button, int key)
+{
+    auto* menu = qobject_cast<WidgetMenu*>(button->menu());
+    if (!menu || !button->hasFocus() || !menu->isVisible())
+        return false;
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        menu->hide();
+        return true;
+    case Qt::Key_Down:
+        // After the key has reached the button: a button moves the focus on by itself.
+        QMetaObject::invokeMethod(menu, &WidgetMenu::focusFirstAction, Qt::QueuedConnection);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 CommonWidget::CommonWidget(QWidget* parent)
@@ -115,8 +157,8 @@ void CommonWidget::lockAllControls(bool lock)
 {
     // An open menu would stay usable under a disabled button.
     if (lock) {
-        actionsMenu()->hide();
-        sessionsMenu()->hide();
+        d->actionsMenu()->hide();
+        d->sessionsMenu()->hide();
     }
     const QList<QToolButton*> buttons { d->m_virtualKeyboardToolButton, d->m_suspendToolButton, d->m_rebootToolButton,
         d->m_shutdownToolButton, d->m_layoutToolButton, d->m_actionsToolButton, d->m_sessionsToolButton };
@@ -131,7 +173,7 @@ void CommonWidget::setPelioModeText(const QString& text)
 
 void CommonWidget::showActionsMenu(bool show)
 {
-    auto* menu = static_cast<WidgetMenu*>(actionsMenu());
+    auto* menu = static_cast<WidgetMenu*>(d->actionsMenu());
     if (!show)
         menu->hide();
     else if (!menu->isVisible())
@@ -157,7 +199,7 @@ void CommonWidget::insertWidgetToTabOrder(QWidget* widget)
 
 QString CommonWidget::selectedSessionType() const
 {
-    const QList<QAction*> actions = sessionsMenu()->actions();
+    const QList<QAction*> actions = d->sessionsMenu()->actions();
     for (const QAction* action : actions) {
         if (action->isChecked())
             return action->data().toString();
@@ -167,7 +209,7 @@ QString CommonWidget::selectedSessionType() const
 
 void CommonWidget::setActions(const QList<QAction*>& actions, const QList<QMenu*>& menus)
 {
-    QMenu* menu = actionsMenu();
+    QMenu* menu = d->actionsMenu();
     menu->clear();
     for (QMenu* submenu : menus) {
         submenu->setStyleSheet(menu->styleSheet());
@@ -182,7 +224,7 @@ void CommonWidget::setAvailableSessions(QMap<QString, SessionDescription> sessio
     if (d->m_availableSessions != sessions)
         d->m_availableSessions = sessions;
 
-    QMenu* menu = sessionsMenu();
+    QMenu* menu = d->sessionsMenu();
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     const QList<QAction*> actions = createSessionActions();
@@ -232,7 +274,7 @@ void CommonWidget::changeLayout(const QString& layout)
 void CommonWidget::updateLastUserSession(const QString& sessionType)
 {
     const QString marker = tr(" (previous)");
-    const QList<QAction*> actions = sessionsMenu()->actions();
+    const QList<QAction*> actions = d->sessionsMenu()->actions();
     bool known = false;
     for (QAction* action : actions) {
         QString text = action->text();
@@ -293,61 +335,12 @@ bool CommonWidget::eventFilter(QObject* watched, QEvent* event)
 
     if (event->type() == QEvent::MouseButtonPress) {
         const QPoint globalPos = static_cast<QMouseEvent*>(event)->globalPos();
-        hideMenuUnlessHit(actionsMenu(), d->m_actionsToolButton, globalPos, true);
-        hideMenuUnlessHit(sessionsMenu(), d->m_sessionsToolButton, globalPos, false);
+        hideMenuUnlessHit(d->actionsMenu(), d->m_actionsToolButton, globalPos, true);
+        hideMenuUnlessHit(d->sessionsMenu(), d->m_sessionsToolButton, globalPos, false);
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (!handleMenuKey(d->m_actionsToolButton, key))
             handleMenuKey(d->m_sessionsToolButton, key);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-QMenu* CommonWidget::actionsMenu() const
-{
-    return d->m_actionsToolButton->menu();
-}
-QMenu* CommonWidget::sessionsMenu() const
-{
-    return d->m_sessionsToolButton->menu();
-}
-
-void CommonWidget::hideMenuUnlessHit(QMenu* menu, QToolButton* button, const QPoint& globalPos, bool keepForSubmenus)
-{
-    if (!menu || !menu->isVisible())
-        return;
-    // Positions are compared on the screen, so the rule holds wherever the form nests the
-    // buttons and whether a submenu is a window of its own or not.
-    if (hits(menu, globalPos) || hits(button, globalPos))
-        return;
-    if (keepForSubmenus) {
-        const QList<QAction*> actions = menu->actions();
-        for (const QAction* action : actions) {
-            if (hits(action->menu(), globalPos))
-                return;
-        }
-    }
-    menu->hide();
-}
-
-bool CommonWidget::handleMenuKey(QToolButton* button, int key)
-{
-    auto* menu = qobject_cast<WidgetMenu*>(button->menu());
-    if (!menu || !button->hasFocus() || !menu->isVisible())
-        return false;
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-        menu->hide();
-        return true;
-    case Qt::Key_Down:
-        // After the key has reached the button: a button moves the focus on by itself.
-        QMetaObject::invokeMethod(menu, &WidgetMenu::focusFirstAction, Qt::QueuedConnection);
-        return true;
-    default:
-        return false;
-    }
 }

@@ -102,11 +102,6 @@ public Q_SLOTS:
     void sessionsMenuActionTriggered(QAction* action);
 
 private:
-    QMenu* actionsMenu() const;
-    QMenu* sessionsMenu() const;
-    void hideMenuUnlessHit(QMenu* menu, QToolButton* button, const QPoint& globalPos, bool keepForSubmenus);
-    bool handleMenuKey(QToolButton* button, int key);
-
     // The widget's state, apart so that what it holds can change without changing the layout
     // of the class that themes are compiled against.
     const std::unique_ptr<CommonWidgetPrivate> d;

@@ -8,15 +8,19 @@
 
 #include <QMap>
 #include <QString>
+#include <QToolButton>
 
 class QActionGroup;
 class QLabel;
-class QToolButton;
+class QMenu;
 class QWidget;
 
 class CommonWidgetPrivate
 {
 public:
+    QMenu* actionsMenu() const { return m_actionsToolButton->menu(); }
+    QMenu* sessionsMenu() const { return m_sessionsToolButton->menu(); }
+
     QString m_mainWidgetName;
     QMap<QString, SessionDescription> m_availableSessions;
     bool m_sessionChosenByUser = false;

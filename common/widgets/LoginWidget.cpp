@@ -66,7 +66,7 @@ bool pointerOver(const QWidget* widget, const QPoint& globalPosition)
 
 LoginWidget::LoginWidget(QWidget* parent)
     : QWidget(parent)
-    , d(std::make_unique<LoginWidgetPrivate>(tr("Please, insert token")))
+    , d(std::make_unique<LoginWidgetPrivate>(this, tr("Please, insert token")))
 {
     Secrets::guardFields();
 }
@@ -77,56 +77,56 @@ LoginWidget::~LoginWidget()
     qApp->removeEventFilter(this);
 }
 
-void LoginWidget::bindForm(QWidget* form, const ThemeDescription& description)
+void LoginWidgetPrivate::bindForm(QWidget* form, const ThemeDescription& description)
 {
-    auto* layout = new QGridLayout(this);
+    auto* layout = new QGridLayout(q);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form);
     findNamedWidgets();
-    if (const QPixmap picture = d->m_selectedUserIconLabel->pixmap(Qt::ReturnByValue); !picture.isNull())
-        d->m_formUserPicture = QIcon(picture);
+    if (const QPixmap picture = m_selectedUserIconLabel->pixmap(Qt::ReturnByValue); !picture.isNull())
+        m_formUserPicture = QIcon(picture);
     describeForAssistiveTechnology();
     // Pages are switched by name from shortcuts and clicks, where nothing may be thrown: a
     // form without one of them fails now.
     for (const FormObjects::Page& page : FormObjects::pages()) {
         Utils::findWidget<QWidget*>(
-            QLatin1String(page.name), Utils::findWidget<QStackedWidget*>(QLatin1String(page.stack), this));
+            QLatin1String(page.name), Utils::findWidget<QStackedWidget*>(QLatin1String(page.stack), q));
     }
 
-    d->m_shortListColumnLimit = d->m_shortUsersTableWidget->columnCount();
-    d->m_allUsersRows = d->m_allUsersTableWidget->rowCount();
-    d->m_allUsersColumns = d->m_allUsersTableWidget->columnCount();
-    d->m_allUsersColumnWidth = d->m_allUsersTableWidget->horizontalHeader()->defaultSectionSize();
-    for (QStackedWidget* stack : { d->m_commonStackedWidget, d->m_usersStackedWidget }) {
-        connect(stack, &QStackedWidget::currentChanged, stack, [stack] { sizeStackToCurrentPage(stack); });
+    m_shortListColumnLimit = m_shortUsersTableWidget->columnCount();
+    m_allUsersRows = m_allUsersTableWidget->rowCount();
+    m_allUsersColumns = m_allUsersTableWidget->columnCount();
+    m_allUsersColumnWidth = m_allUsersTableWidget->horizontalHeader()->defaultSectionSize();
+    for (QStackedWidget* stack : { m_commonStackedWidget, m_usersStackedWidget }) {
+        QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack] { sizeStackToCurrentPage(stack); });
         sizeStackToCurrentPage(stack);
     }
-    setCurrentUsersWidgetPage(ChangeUserButtonPage);
+    q->setCurrentUsersWidgetPage(LoginWidget::ChangeUserButtonPage);
     Q_UNUSED(description)
 }
 
-void LoginWidget::describeForAssistiveTechnology()
+void LoginWidgetPrivate::describeForAssistiveTechnology()
 {
     // The containers that pass the focus on are what a screen reader names the place by.
-    if (accessibleName().isEmpty())
-        setAccessibleName(tr("Login"));
+    if (q->accessibleName().isEmpty())
+        q->setAccessibleName(LoginWidget::tr("Login"));
     const std::pair<const char*, QString> pages[] = {
-        { FormObjects::userInfoPage, tr("Chosen user") },
-        { FormObjects::enterUsernamePage, tr("Other user") },
-        { FormObjects::allUsersPage, tr("All users") },
+        { FormObjects::userInfoPage, LoginWidget::tr("Chosen user") },
+        { FormObjects::enterUsernamePage, LoginWidget::tr("Other user") },
+        { FormObjects::allUsersPage, LoginWidget::tr("All users") },
     };
     for (const auto& [name, text] : pages) {
-        auto* page = findChild<QWidget*>(QLatin1String(name));
+        auto* page = q->findChild<QWidget*>(QLatin1String(name));
         if (page && page->accessibleName().isEmpty())
             page->setAccessibleName(text);
     }
-    d->m_passwordFieldName = d->m_passwordLineEdit->accessibleName();
-    d->m_usernameLabelDescription = d->m_usernameLabel->accessibleDescription();
-    Accessibility::markAsAlert(d->m_capsLockLabel);
-    Accessibility::markAsAlert(d->m_capsLockUsernameLabel);
+    m_passwordFieldName = m_passwordLineEdit->accessibleName();
+    m_usernameLabelDescription = m_usernameLabel->accessibleDescription();
+    Accessibility::markAsAlert(m_capsLockLabel);
+    Accessibility::markAsAlert(m_capsLockUsernameLabel);
 }
 
-void LoginWidget::sizeStackToCurrentPage(QStackedWidget* stack)
+void LoginWidgetPrivate::sizeStackToCurrentPage(QStackedWidget* stack)
 {
     // A stacked widget asks for the room of its largest page; the user grid or the short
     // list would then take that room on every page, and small screens would lose the
@@ -149,7 +149,7 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     // A broken item form fails the theme now, not later when a user is to be shown.
     for (QFile* itemForm : { d->m_verticalItemForm.get(), d->m_horizontalItemForm.get() }) {
         try {
-            checkItemForm(itemForm);
+            d->checkItemForm(itemForm);
         } catch (const DetailsException& error) {
             // Named by its file: the same names stand in both item forms.
             throw CommonException(
@@ -160,7 +160,7 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     d->m_emptyWhiteDot = QIcon(dir + QStringLiteral("/icon_empty_white_circle.svg"));
     d->m_tokenIcon = QIcon(dir + QStringLiteral("/icon-token.png"));
 
-    bindForm(form, description);
+    d->bindForm(form, description);
 
     connect(d->m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::loginToolButtonClicked);
     connect(d->m_loginUsernameToolButton, &QToolButton::clicked, this, &LoginWidget::loginUsernameToolButtonClicked);
@@ -192,7 +192,7 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
 
     setCurrentCommonWidgetPage(LoginPage);
     setUsers(UsersData(), false);
-    installGestureAndEventFilter();
+    d->installGestureAndEventFilter();
 
     setCurrentUserData(UserData());
     setCurrentAuthPage(EnterUsernamePage, false);
@@ -215,37 +215,32 @@ void LoginWidget::load(QWidget* form, const ThemeDescription& description)
     });
 }
 
-void LoginWidget::findNamedWidgets()
+void LoginWidgetPrivate::findNamedWidgets()
 {
-    d->m_selectedUserIconLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::selectedUserIconLabel), this);
-    d->m_usernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::usernameLabel), this);
-    d->m_userHostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::userHostnameLabel), this);
-    d->m_shortUsersTableWidget
-        = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::shortUsersTableWidget), this);
-    d->m_allUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::allUsersTableWidget), this);
-    d->m_userPagesTableWidget
-        = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::userPagesTableWidget), this);
-    d->m_usersStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::usersStackedWidget), this);
-    d->m_commonStackedWidget
-        = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::commonStackedWidget), this);
-    d->m_changeUserToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::changeUserToolButton), this);
-    d->m_usernameLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usernameLineEdit), this);
-    d->m_passwordUsernameLineEdit
-        = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordUsernameLineEdit), this);
-    d->m_loginUsernameToolButton
-        = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginUsernameToolButton), this);
-    d->m_hostsComboBox = Utils::findWidget<QComboBox*>(QLatin1String(FormObjects::hostsComboBox), this);
-    d->m_passwordLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordLineEdit), this);
-    d->m_loginToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginToolButton), this);
-    d->m_loginStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::loginStackedWidget), this);
-    d->m_userSelectionWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::userSelectionWidget), this);
-    d->m_capsLockLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockLabel), this);
-    d->m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockUsernameLabel), this);
-    d->m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usersFilterLineEdit), this);
-    d->m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), this);
+    m_selectedUserIconLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::selectedUserIconLabel), q);
+    m_usernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::usernameLabel), q);
+    m_userHostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::userHostnameLabel), q);
+    m_shortUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::shortUsersTableWidget), q);
+    m_allUsersTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::allUsersTableWidget), q);
+    m_userPagesTableWidget = Utils::findWidget<QTableWidget*>(QLatin1String(FormObjects::userPagesTableWidget), q);
+    m_usersStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::usersStackedWidget), q);
+    m_commonStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::commonStackedWidget), q);
+    m_changeUserToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::changeUserToolButton), q);
+    m_usernameLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usernameLineEdit), q);
+    m_passwordUsernameLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordUsernameLineEdit), q);
+    m_loginUsernameToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginUsernameToolButton), q);
+    m_hostsComboBox = Utils::findWidget<QComboBox*>(QLatin1String(FormObjects::hostsComboBox), q);
+    m_passwordLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::passwordLineEdit), q);
+    m_loginToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::loginToolButton), q);
+    m_loginStackedWidget = Utils::findWidget<QStackedWidget*>(QLatin1String(FormObjects::loginStackedWidget), q);
+    m_userSelectionWidget = Utils::findWidget<QWidget*>(QLatin1String(FormObjects::userSelectionWidget), q);
+    m_capsLockLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockLabel), q);
+    m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockUsernameLabel), q);
+    m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usersFilterLineEdit), q);
+    m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), q);
 }
 
-void LoginWidget::installGestureAndEventFilter()
+void LoginWidgetPrivate::installGestureAndEventFilter()
 {
     // The application keeps every registered recognizer until it ends and asks each of them
     // about every mouse event, so a widget that is loaded again must not add another one.
@@ -254,8 +249,8 @@ void LoginWidget::installGestureAndEventFilter()
         QGestureRecognizer::registerRecognizer(new SwipeGestureRecognizer);
         registeredWith = QCoreApplication::instance();
     }
-    d->m_allUsersTableWidget->grabGesture(Qt::SwipeGesture);
-    qApp->installEventFilter(this);
+    m_allUsersTableWidget->grabGesture(Qt::SwipeGesture);
+    qApp->installEventFilter(q);
 }
 
 // Pages ------------------------------------------------------------------------------
@@ -341,7 +336,7 @@ void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
                 d->m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
                 d->m_usernameLineEdit->selectAll();
             } else {
-                setUsernameOrPasswordFocus();
+                d->setUsernameOrPasswordFocus();
             }
         });
         break;
@@ -350,12 +345,12 @@ void LoginWidget::setCurrentAuthPage(AuthPage page, bool selectUsername)
     }
 }
 
-void LoginWidget::setUsernameOrPasswordFocus()
+void LoginWidgetPrivate::setUsernameOrPasswordFocus()
 {
-    if (d->m_usernameLineEdit->text().isEmpty() || !d->m_focusPassword)
-        d->m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
+    if (m_usernameLineEdit->text().isEmpty() || !m_focusPassword)
+        m_usernameLineEdit->setFocus(Qt::OtherFocusReason);
     else
-        d->m_passwordUsernameLineEdit->setFocus(Qt::OtherFocusReason);
+        m_passwordUsernameLineEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
@@ -364,7 +359,7 @@ void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
         setCommonStackedWidgetPage(QLatin1String(FormObjects::loginPage));
     else if (page == AllUsersPage) {
         setCommonStackedWidgetPage(QLatin1String(FormObjects::allUsersPage));
-        markCurrentUserCell(d->m_allUsersTableWidget);
+        d->markCurrentUserCell(d->m_allUsersTableWidget);
     } else {
         return;
     }
@@ -386,7 +381,7 @@ void LoginWidget::setCurrentCommonWidgetPage(CommonWidgetPage page)
     else if (currentAuthPage() == UserInfoPage)
         d->m_passwordLineEdit->setFocus(Qt::OtherFocusReason);
     else if (currentAuthPage() == EnterUsernamePage)
-        QTimer::singleShot(0, this, [this] { setUsernameOrPasswordFocus(); });
+        QTimer::singleShot(0, this, [this] { d->setUsernameOrPasswordFocus(); });
 }
 
 void LoginWidget::setCurrentUsersWidgetPage(UsersWidgetPage page)
@@ -641,18 +636,18 @@ void LoginWidget::updatePasswordUsernameLineEditPlaceholder()
 
 // The chosen user --------------------------------------------------------------------
 
-void LoginWidget::showUserPicture(const QIcon& icon)
+void LoginWidgetPrivate::showUserPicture(const QIcon& icon)
 {
     // Nobody chosen yet, or a prompt of the conversation: the form's own picture stands in.
-    const QIcon& picture = icon.isNull() ? d->m_formUserPicture : icon;
-    d->m_selectedUserIconLabel->setPixmap(
-        Utils::circlePixmapFromIcon(picture, Utils::caclulateRealPaintDeviceSize(d->m_selectedUserIconLabel)));
+    const QIcon& picture = icon.isNull() ? m_formUserPicture : icon;
+    m_selectedUserIconLabel->setPixmap(
+        Utils::circlePixmapFromIcon(picture, Utils::caclulateRealPaintDeviceSize(m_selectedUserIconLabel)));
 }
 
-void LoginWidget::showChosenUserPicture()
+void LoginWidgetPrivate::showChosenUserPicture()
 {
-    for (const UserData& user : qAsConst(d->m_allUsers)) {
-        if (user.username == d->m_usernameLabel->text()) {
+    for (const UserData& user : qAsConst(m_allUsers)) {
+        if (user.username == m_usernameLabel->text()) {
             showUserPicture(user.icon);
             return;
         }
@@ -661,7 +656,7 @@ void LoginWidget::showChosenUserPicture()
 
 void LoginWidget::setCurrentUserData(const UserData& user)
 {
-    showUserPicture(user.icon);
+    d->showUserPicture(user.icon);
     d->m_usernameLabel->setText(user.username);
     // Named as in the user lists: by the full name, the login shown on screen going into the
     // description after what the form says the label is.

@@ -226,23 +226,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void bindForm(QWidget* form, const ThemeDescription& description);
-    /// Shows @p icon as the chosen user's picture; the form's own picture for a null one.
-    void showUserPicture(const QIcon& icon);
-    /// Shows the picture the chosen user has in the list now.
-    void showChosenUserPicture();
-    void findNamedWidgets();
-    void describeForAssistiveTechnology();
-    void describeCell(QTableWidget* table, int row, int column, const UserData& user) const;
-    void installGestureAndEventFilter();
-    void setUsernameOrPasswordFocus();
-    QWidget* makeCell(const UserData& user, QFile* itemForm);
-    /// Throws CommonException when @p itemForm cannot show a user.
-    static void checkItemForm(QFile* itemForm);
-    void showPageDots(int page);
-    static void sizeStackToCurrentPage(QStackedWidget* stack);
-    void markCurrentUserCell(QTableWidget* table) const;
-
     // The widget's state, apart so that what it holds can change without changing the layout
     // of the class that themes are compiled against.
     const std::unique_ptr<LoginWidgetPrivate> d;

@@ -16,7 +16,7 @@
 void LoginWidget::loadGeneric(QWidget* form, const ThemeDescription& description)
 {
     d->m_description = description;
-    bindForm(form, description);
+    d->bindForm(form, description);
     Accessibility::markAsAlert(d->m_userHostnameLabel);
 
     connect(d->m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::genericToolButtonClicked);
@@ -26,7 +26,7 @@ void LoginWidget::loadGeneric(QWidget* form, const ThemeDescription& description
     enableCapsLock(false);
     setCurrentCommonWidgetPage(LoginPage);
     setUsers(UsersData(), false);
-    installGestureAndEventFilter();
+    d->installGestureAndEventFilter();
 
     setCurrentUserData(UserData());
     setCurrentAuthPage(UserInfoPage, false);

@@ -93,7 +93,7 @@ void LoginWidget::updateUsers(const UsersData& users)
         setUserLists(users);
         if (!d->m_usersFilterLineEdit->text().isEmpty())
             filterChanged(d->m_usersFilterLineEdit->text());
-        showChosenUserPicture();
+        d->showChosenUserPicture();
     } else {
         d->m_usersFilterLineEdit->clear();
         setUserLists(users);
@@ -121,7 +121,7 @@ void LoginWidget::setUserLists(const UsersData& users)
     }
 }
 
-QWidget* LoginWidget::makeCell(const UserData& user, QFile* itemForm)
+QWidget* LoginWidgetPrivate::makeCell(const UserData& user, QFile* itemForm)
 {
     // In generic mode no item form is open: there are no cells to build.
     if (!itemForm)
@@ -146,11 +146,11 @@ QWidget* LoginWidget::makeCell(const UserData& user, QFile* itemForm)
     return cell;
 }
 
-void LoginWidget::checkItemForm(QFile* itemForm)
+void LoginWidgetPrivate::checkItemForm(QFile* itemForm)
 {
     std::unique_ptr<QWidget> form(ThemeWidgetCreator::create(itemForm));
     if (!form)
-        throw CommonException(tr("'%1' is not a form").arg(itemForm->fileName()));
+        throw CommonException(LoginWidget::tr("'%1' is not a form").arg(itemForm->fileName()));
     UserCellWidget cell { UserData() };
     cell.load(form.release());
 }
@@ -163,21 +163,21 @@ void LoginWidget::setShortListUsers(const UsersData& users)
     for (const UserData& user : users) {
         if (column >= d->m_shortListColumnLimit)
             break;
-        if (QWidget* cell = makeCell(user, d->m_verticalItemForm.get())) {
+        if (QWidget* cell = d->makeCell(user, d->m_verticalItemForm.get())) {
             d->m_shortUsersTableWidget->setCellWidget(0, column, cell);
-            describeCell(d->m_shortUsersTableWidget, 0, column, user);
+            d->describeCell(d->m_shortUsersTableWidget, 0, column, user);
         }
         ++column;
     }
     d->m_shortUsersTableWidget->resizeColumnsToContents();
-    markCurrentUserCell(d->m_shortUsersTableWidget);
+    d->markCurrentUserCell(d->m_shortUsersTableWidget);
 }
 
-void LoginWidget::markCurrentUserCell(QTableWidget* table) const
+void LoginWidgetPrivate::markCurrentUserCell(QTableWidget* table) const
 {
     // The chosen user's cell is the table's current cell, so the keyboard starts there and
     // the focus frame shows on it, and its form carries current="true" for the theme to mark.
-    const QString current = currentUsername();
+    const QString current = q->currentUsername();
     for (int row = 0; row < table->rowCount(); ++row) {
         for (int column = 0; column < table->columnCount(); ++column) {
             auto* cell = qobject_cast<UserCellWidget*>(table->cellWidget(row, column));
@@ -253,35 +253,36 @@ void LoginWidget::setUsersPage(int page)
         }
         if (d->m_userCellsPending) {
             // Only the rows, which give the grid its size.
-        } else if (QWidget* cell = makeCell(user, d->m_horizontalItemForm.get())) {
+        } else if (QWidget* cell = d->makeCell(user, d->m_horizontalItemForm.get())) {
             d->m_allUsersTableWidget->setCellWidget(row, column, cell);
-            describeCell(d->m_allUsersTableWidget, row, column, user);
+            d->describeCell(d->m_allUsersTableWidget, row, column, user);
         }
         ++column;
     }
 
-    showPageDots(page);
+    d->showPageDots(page);
     resizeAllUsersWidgets();
-    markCurrentUserCell(d->m_allUsersTableWidget);
+    d->markCurrentUserCell(d->m_allUsersTableWidget);
     // Arrow keys and Enter work from a cell: a page without the chosen user starts at its first.
     if (!d->m_allUsersTableWidget->currentIndex().isValid() && d->m_allUsersTableWidget->cellWidget(0, 0))
         d->m_allUsersTableWidget->setCurrentCell(0, 0);
 }
 
-void LoginWidget::describeCell(QTableWidget* table, int row, int column, const UserData& user) const
+void LoginWidgetPrivate::describeCell(QTableWidget* table, int row, int column, const UserData& user) const
 {
     // The cells are widgets over the table; a screen reader reads the table's own cells, so
     // each gets the words for what its widget shows. People are named as people know them;
     // the login goes with the host into the description, to tell two alike names apart.
     QString text = user.displayName();
     if (user.logged)
-        text = tr("%1, logged in").arg(text);
+        text = LoginWidget::tr("%1, logged in").arg(text);
     if (user.hasToken)
-        text = tr("%1, token inserted").arg(text);
+        text = LoginWidget::tr("%1, token inserted").arg(text);
     QString description = user.hostname;
     if (!user.fullName.isEmpty()) {
         //: Read after a user's full name: the login name, then the machine of the account.
-        description = user.hostname.isEmpty() ? user.username : tr("%1 on %2").arg(user.username, user.hostname);
+        description
+            = user.hostname.isEmpty() ? user.username : LoginWidget::tr("%1 on %2").arg(user.username, user.hostname);
     }
     auto* item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -290,26 +291,26 @@ void LoginWidget::describeCell(QTableWidget* table, int row, int column, const U
     table->setItem(row, column, item);
 }
 
-void LoginWidget::showPageDots(int page)
+void LoginWidgetPrivate::showPageDots(int page)
 {
-    const int side = d->m_userPagesTableWidget->verticalHeader()->defaultSectionSize() - 4;
+    const int side = m_userPagesTableWidget->verticalHeader()->defaultSectionSize() - 4;
     const QSize size(side, side);
-    for (int column = 0; column < d->m_userPagesTableWidget->columnCount(); ++column) {
-        auto* dot = qobject_cast<QLabel*>(d->m_userPagesTableWidget->cellWidget(0, column));
+    for (int column = 0; column < m_userPagesTableWidget->columnCount(); ++column) {
+        auto* dot = qobject_cast<QLabel*>(m_userPagesTableWidget->cellWidget(0, column));
         if (!dot)
             continue;
         if (column == page) {
-            dot->setPixmap(d->m_whiteDot.pixmap(size));
-            d->m_currentUsersPage = column;
+            dot->setPixmap(m_whiteDot.pixmap(size));
+            m_currentUsersPage = column;
         } else {
-            dot->setPixmap(d->m_emptyWhiteDot.pixmap(size));
+            dot->setPixmap(m_emptyWhiteDot.pixmap(size));
         }
         // Which dot is filled shows only in its picture.
-        if (QTableWidgetItem* item = d->m_userPagesTableWidget->item(0, column))
-            item->setData(Qt::AccessibleDescriptionRole, column == page ? tr("Shown") : QString());
+        if (QTableWidgetItem* item = m_userPagesTableWidget->item(0, column))
+            item->setData(Qt::AccessibleDescriptionRole, column == page ? LoginWidget::tr("Shown") : QString());
         // The keyboard starts on the dot of the page in view.
         if (column == page)
-            d->m_userPagesTableWidget->setCurrentCell(0, column);
+            m_userPagesTableWidget->setCurrentCell(0, column);
     }
 }
 

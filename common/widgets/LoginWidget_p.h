@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class LoginWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,10 +30,30 @@ inline constexpr int usersToChooseAmong = 2;
 class LoginWidgetPrivate
 {
 public:
-    explicit LoginWidgetPrivate(const QString& tokenMessage)
-        : m_tokenMessage(tokenMessage)
+    LoginWidgetPrivate(LoginWidget* owner, const QString& tokenMessage)
+        : q(owner)
+        , m_tokenMessage(tokenMessage)
     {
     }
+
+    void bindForm(QWidget* form, const ThemeDescription& description);
+    /// Shows @p icon as the chosen user's picture; the form's own picture for a null one.
+    void showUserPicture(const QIcon& icon);
+    /// Shows the picture the chosen user has in the list now.
+    void showChosenUserPicture();
+    void findNamedWidgets();
+    void describeForAssistiveTechnology();
+    void describeCell(QTableWidget* table, int row, int column, const UserData& user) const;
+    void installGestureAndEventFilter();
+    void setUsernameOrPasswordFocus();
+    QWidget* makeCell(const UserData& user, QFile* itemForm);
+    /// Throws CommonException when @p itemForm cannot show a user.
+    static void checkItemForm(QFile* itemForm);
+    void showPageDots(int page);
+    static void sizeStackToCurrentPage(QStackedWidget* stack);
+    void markCurrentUserCell(QTableWidget* table) const;
+
+    LoginWidget* const q;
 
     ThemeDescription m_description { QString() };
     std::unique_ptr<QFile> m_verticalItemForm;

@@ -121,8 +121,9 @@ QString HostCommandLine::helpText() const
     for (const QCommandLineOption& option : options) {
         // Descriptions of several lines keep their column.
         const QString indent = QStringLiteral("\n") + QString(width + 4, QLatin1Char(' '));
-        text += QStringLiteral("  %1  %2\n")
-                    .arg(synopsis(option).leftJustified(width), option.description().replace(QLatin1Char('\n'), indent));
+        text
+            += QStringLiteral("  %1  %2\n")
+                   .arg(synopsis(option).leftJustified(width), option.description().replace(QLatin1Char('\n'), indent));
     }
     if (!m_epilogue.isEmpty())
         text += QLatin1Char('\n') + m_epilogue + QLatin1Char('\n');

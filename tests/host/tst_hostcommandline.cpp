@@ -37,17 +37,19 @@ void HostCommandLineTest::sharedOptions_data()
 
     const QString none;
     QTest::newRow("nothing") << QStringList() << true << none << QSize() << none;
-    QTest::newRow("theme and size") << words({ "--theme", "/t", "--geometry", "1366x768" }) << true << QStringLiteral("/t")
-                                    << QSize(1366, 768) << none;
-    QTest::newRow("one dash, = value") << words({ "-theme=/t", "-geometry", "100x99999" }) << true << QStringLiteral("/t")
-                                       << QSize(100, 99999) << none;
+    QTest::newRow("theme and size") << words({ "--theme", "/t", "--geometry", "1366x768" }) << true
+                                    << QStringLiteral("/t") << QSize(1366, 768) << none;
+    QTest::newRow("one dash, = value") << words({ "-theme=/t", "-geometry", "100x99999" }) << true
+                                       << QStringLiteral("/t") << QSize(100, 99999) << none;
     QTest::newRow("size too small") << words({ "--geometry", "99x600" }) << true << none << QSize()
                                     << QStringLiteral("--geometry wants WIDTHxHEIGHT");
     QTest::newRow("size not a size") << words({ "--geometry", "big" }) << true << none << QSize()
                                      << QStringLiteral("--geometry wants WIDTHxHEIGHT");
     QTest::newRow("unknown option, the rest kept")
-        << words({ "--bogus", "--theme", "/t" }) << false << QStringLiteral("/t") << QSize() << QStringLiteral("Unknown option 'bogus'");
-    QTest::newRow("value missing") << words({ "--theme" }) << false << none << QSize() << QStringLiteral("Missing value");
+        << words({ "--bogus", "--theme", "/t" }) << false << QStringLiteral("/t") << QSize()
+        << QStringLiteral("Unknown option 'bogus'");
+    QTest::newRow("value missing") << words({ "--theme" }) << false << none << QSize()
+                                   << QStringLiteral("Missing value");
 }
 
 void HostCommandLineTest::sharedOptions()
