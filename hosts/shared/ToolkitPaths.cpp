@@ -45,34 +45,23 @@ QString ToolkitPaths::plugin(const QString& name)
     const QString file = QStringLiteral("vestibule_%1.so").arg(name);
     if (runsFromBuildTree())
         return QStringLiteral(BUILD_PLUGIN_DIR "/") + file;
-    const QString installed = besideInstallation(QStringLiteral(INSTALL_LIBDIR "/") + file);
-    return QFileInfo::exists(installed) ? installed : name;
+    const QString besideUs = besideInstallation(QStringLiteral(INSTALL_LIBDIR "/") + file);
+    return QFileInfo::exists(besideUs) ? besideUs : name;
 }
 
 QString ToolkitPaths::defaultTheme(const QString& pluginName)
 {
     const QString theme
         = pluginName == QLatin1String("generic-theme") ? QStringLiteral("modern-generic") : QStringLiteral("modern");
-    if (runsFromBuildTree())
-        return QStringLiteral(BUILD_DATA_DIR "/themes/") + theme;
-    return firstExisting({ besideInstallation(QStringLiteral(INSTALL_THEMES_DIR "/") + theme),
-        QStringLiteral(INSTALL_FULL_THEMES_DIR "/") + theme });
+    return installed(QStringLiteral(BUILD_DATA_DIR "/themes/") + theme, QStringLiteral(INSTALL_THEMES_DIR "/") + theme,
+        QStringLiteral(INSTALL_FULL_THEMES_DIR "/") + theme);
 }
 
-QString ToolkitPaths::wallpapers()
+QString ToolkitPaths::installed(const QString& inBuildTree, const QString& belowPrefix, const QString& systemPath)
 {
     if (runsFromBuildTree())
-        return QStringLiteral(BUILD_SYSTEM_ROOT "/usr/share/wallpapers");
-    return firstExisting(
-        { besideInstallation(QStringLiteral("share/wallpapers")), QStringLiteral("/usr/share/wallpapers") });
-}
-
-QString ToolkitPaths::translations()
-{
-    if (runsFromBuildTree())
-        return QStringLiteral(BUILD_TRANSLATIONS_DIR);
-    return firstExisting({ besideInstallation(QStringLiteral(INSTALL_TRANSLATIONS_DIR)),
-        QStringLiteral("/usr/share/nimb/translations") });
+        return inBuildTree;
+    return firstExisting({ besideInstallation(belowPrefix), systemPath });
 }
 
 QString ToolkitPaths::pluginOfTheme(const QString& themeDir)

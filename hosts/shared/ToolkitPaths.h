@@ -15,10 +15,11 @@ public:
     static QString plugin(const QString& name);
     /// The default theme directory for the plug-in @p name.
     static QString defaultTheme(const QString& pluginName);
-    /// The directory holding the default wallpapers ("nimb-dm/") and logos ("logo/").
-    static QString wallpapers();
-    /// The directory of the toolkit's compiled catalogues.
-    static QString translations();
+    /**
+     * Where a part of the toolkit is: @p inBuildTree when this program runs from the build
+     * tree, else @p belowPrefix beside its installed copy, else @p systemPath.
+     */
+    static QString installed(const QString& inBuildTree, const QString& belowPrefix, const QString& systemPath);
     /// The plug-in the description of @p themeDir names (its Plugin entry).
     static QString pluginOfTheme(const QString& themeDir);
 
