@@ -361,11 +361,7 @@ void TestPreview::missingObjectsAreNamedOnce()
     QFETCH(int, row);
     const FormObjects::Object& object = FormObjects::objects().at(row);
     QTemporaryDir dir;
-    QDirIterator files(QStringLiteral(MODERN_THEME_DIR), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString target = dir.filePath(QDir(QStringLiteral(MODERN_THEME_DIR)).relativeFilePath(files.next()));
-        QVERIFY(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(files.filePath(), target));
-    }
+    QVERIFY(TestFiles::copyTree(QStringLiteral(MODERN_THEME_DIR), dir.path()));
     // Where the default theme has it: the clock is in the common form, one item form is enough.
     const QString form = object.form == FormObjects::Form::Central ? QStringLiteral("central_widget.ui")
         : object.form == FormObjects::Form::UserItem               ? QStringLiteral("vertical_user_item.ui")

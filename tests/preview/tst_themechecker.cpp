@@ -3,7 +3,6 @@
 #include "TestFiles.h"
 #include "ThemeChecker.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,18 +30,6 @@ Edit written(const char* file, const QByteArray& content)
 Edit replaced(const char* file, const QByteArray& from, const QByteArray& to)
 {
     return { Edit::Replace, QLatin1String(file), from, to };
-}
-
-/// Copies the theme in @p source to @p target, following links, as an author's copy would be.
-bool copyTheme(const QString& source, const QString& target)
-{
-    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        if (!TestFiles::write(target + QLatin1Char('/') + QDir(source).relativeFilePath(file), TestFiles::read(file)))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -138,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QTemporaryDir theme;
         QVERIFY(theme.isValid());
-        QVERIFY(copyTheme(QStringLiteral(MODERN_THEME_DIR), theme.path()));
+        QVERIFY(TestFiles::copyTree(QStringLiteral(MODERN_THEME_DIR), theme.path()));
         for (const Edit& edit : qAsConst(edits)) {
             const QString path = theme.filePath(edit.file);
             QByteArray content = edit.kind == Edit::Write ? edit.to : TestFiles::read(path);

@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,16 +37,7 @@ const QString plugin = QStringLiteral(STANDARD_THEME_PLUGIN);
 
 /// A writable copy of a theme directory, for breaking it in one place.
 struct ThemeCopy {
-    explicit ThemeCopy(const QString& source)
-    {
-        QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = dir.filePath(QDir(source).relativeFilePath(file));
-            QDir().mkpath(QFileInfo(target).absolutePath());
-            QFile::copy(file, target);
-        }
-    }
+    explicit ThemeCopy(const QString& source) { TestFiles::copyTree(source, dir.path()); }
     QString path() const { return dir.path(); }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     void replaceIn(const char* name, const QByteArray& from, const QByteArray& to) const

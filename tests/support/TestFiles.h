@@ -21,4 +21,7 @@ QString writeScenario(const QTemporaryDir& dir, const QByteArray& text);
 /// The whole content of @p path, or an empty array.
 QByteArray read(const QString& path);
 
+/// Copies the files below @p source to @p target, following links, as an author's copy of a theme would be.
+bool copyTree(const QString& source, const QString& target);
+
 } // namespace TestFiles
