@@ -3,12 +3,10 @@
 
 // vestibule-lightdm-greeter: the toolkit's login screen as LightDM's greeter.
 #include "GreeterOptions.h"
+#include "HostApplication.h"
 #include "HostReport.h"
-#include "HostStartup.h"
 #include "LightDmGreeter.h"
-#include "PrivateRuntimeDir.h"
 #include "ProcessGuard.h"
-#include "ScreenReaderLauncher.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -92,16 +90,8 @@ int main(int argc, char** argv)
     for (const QString& problem : qAsConst(options.problems))
         reportOnStderr(problem + QStringLiteral(" (ignored)"));
 
-    // A screen reader must be able to read the screen from its first frame on.
-    ScreenReaderLauncher::enableAccessibility();
-    HostStartup::beforeApplication();
-    // Outlives the application object, whose helpers keep their sockets in it.
-    PrivateRuntimeDir runtimeDir;
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    quitOnTermination(app);
-    // Super+Alt+S starts the screen reader.
-    ScreenReaderLauncher screenReader;
+    HostApplication host(argv);
+    quitOnTermination(host.application());
     LightDmGreeter greeter(options);
     greeter.start();
     return QApplication::exec();

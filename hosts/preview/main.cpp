@@ -2,12 +2,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // vestibule-preview: the real login screen without a display manager.
+#include "HostApplication.h"
 #include "HostReport.h"
-#include "HostStartup.h"
 #include "PreviewOptions.h"
 #include "PreviewRunner.h"
-#include "PrivateRuntimeDir.h"
-#include "ScreenReaderLauncher.h"
 
 #include <QApplication>
 
@@ -34,17 +32,7 @@ int main(int argc, char** argv)
 
     // Scale and language must be known before the application object exists.
     PreviewRunner::prepareEnvironment(options);
-    // A screen reader must be able to read the screen from its first frame on.
-    ScreenReaderLauncher::enableAccessibility();
-    // Qt reads options of its own from the command line ("-plugin" among them); ours are
-    // not for it.
-    HostStartup::beforeApplication();
-    // Outlives the application object, whose helpers keep their sockets in it.
-    PrivateRuntimeDir runtimeDir;
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    HostApplication host(argv);
     Q_INIT_RESOURCE(preview);
-    // Super+Alt+S starts the screen reader, as on the real login screen.
-    ScreenReaderLauncher screenReader;
     return PreviewRunner(options).run();
 }
