@@ -92,13 +92,13 @@ PreviewRoot::PreviewRoot(const Scenario& scenario, bool machinePeople)
     QDir().mkpath(filePath(QStringLiteral("/var/lib/nimb-dm")));
     // The installed pictures, one directory at a time: a lookup that finds a directory
     // missing creates it, and that must happen here, not on the machine.
-    const QString wallpapers = ToolkitPaths::installed(QStringLiteral(BUILD_SYSTEM_ROOT "/usr/share/wallpapers"),
+    const QString wallpapers = ToolkitPaths::installed(QStringLiteral("system-root/usr/share/wallpapers"),
         QStringLiteral("share/wallpapers"), QStringLiteral("/usr/share/wallpapers"));
     for (const QString& part : { QStringLiteral("/nimb-dm"), QStringLiteral("/logo") }) {
         if (QFileInfo::exists(wallpapers + part))
             link(wallpapers + part, SystemPaths::wallpapersDir() + part);
     }
-    link(ToolkitPaths::installed(QStringLiteral(BUILD_TRANSLATIONS_DIR), QStringLiteral(INSTALL_TRANSLATIONS_DIR),
+    link(ToolkitPaths::installed(QStringLiteral("translations"), QStringLiteral(INSTALL_TRANSLATIONS_DIR),
              QStringLiteral("/usr/share/nimb/translations")),
         SystemPaths::translationsDir());
 }

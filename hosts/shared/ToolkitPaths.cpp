@@ -13,11 +13,20 @@
 namespace
 {
 
-bool runsFromBuildTree()
+/**
+ * The build tree this program runs from, when it was built to look there; empty otherwise,
+ * and always in a build to be installed, which holds no build path at all.
+ */
+QString buildTree()
 {
-    const QString hosts = QDir(QStringLiteral(BUILD_HOSTS_DIR)).canonicalPath();
-    return !hosts.isEmpty()
-        && QDir(QCoreApplication::applicationDirPath()).canonicalPath().startsWith(hosts + QLatin1Char('/'));
+#ifdef VESTIBULE_BUILD_TREE
+    const QString tree = QStringLiteral(VESTIBULE_BUILD_TREE);
+    const QString hosts = QDir(tree + QStringLiteral("/hosts")).canonicalPath();
+    if (!hosts.isEmpty()
+        && QDir(QCoreApplication::applicationDirPath()).canonicalPath().startsWith(hosts + QLatin1Char('/')))
+        return tree;
+#endif
+    return QString();
 }
 
 /// The first of @p candidates that exists, or the last one.
@@ -43,8 +52,8 @@ QString ToolkitPaths::plugin(const QString& name)
     if (name.startsWith(QLatin1Char('/')))
         return name;
     const QString file = QStringLiteral("vestibule_%1.so").arg(name);
-    if (runsFromBuildTree())
-        return QStringLiteral(BUILD_PLUGIN_DIR "/") + file;
+    if (const QString tree = buildTree(); !tree.isEmpty())
+        return tree + QStringLiteral("/plugins/") + file;
     const QString besideUs = besideInstallation(QStringLiteral(INSTALL_LIBDIR "/") + file);
     return QFileInfo::exists(besideUs) ? besideUs : name;
 }
@@ -53,14 +62,14 @@ QString ToolkitPaths::defaultTheme(const QString& pluginName)
 {
     const QString theme
         = pluginName == QLatin1String("generic-theme") ? QStringLiteral("modern-generic") : QStringLiteral("modern");
-    return installed(QStringLiteral(BUILD_DATA_DIR "/themes/") + theme, QStringLiteral(INSTALL_THEMES_DIR "/") + theme,
+    return installed(QStringLiteral("data/themes/") + theme, QStringLiteral(INSTALL_THEMES_DIR "/") + theme,
         QStringLiteral(INSTALL_FULL_THEMES_DIR "/") + theme);
 }
 
 QString ToolkitPaths::installed(const QString& inBuildTree, const QString& belowPrefix, const QString& systemPath)
 {
-    if (runsFromBuildTree())
-        return inBuildTree;
+    if (const QString tree = buildTree(); !tree.isEmpty())
+        return tree + QLatin1Char('/') + inBuildTree;
     return firstExisting({ besideInstallation(belowPrefix), systemPath });
 }
 

@@ -5,8 +5,9 @@
 #include <QString>
 
 /**
- * Where a host finds what the toolkit installs: in the build tree when it runs from
- * there, else beside its own installed copy, else in the system's usual places.
+ * Where a host finds what the toolkit installs: in the build tree when it runs from there
+ * (only a build made for that looks there), else beside its own installed copy, else in the
+ * system's usual places.
  */
 class ToolkitPaths
 {
@@ -16,8 +17,8 @@ public:
     /// The default theme directory for the plug-in @p name.
     static QString defaultTheme(const QString& pluginName);
     /**
-     * Where a part of the toolkit is: @p inBuildTree when this program runs from the build
-     * tree, else @p belowPrefix beside its installed copy, else @p systemPath.
+     * Where a part of the toolkit is: @p inBuildTree (relative to the build tree's root) when
+     * this program runs from the build tree, else @p belowPrefix beside its installed copy, else @p systemPath.
      */
     static QString installed(const QString& inBuildTree, const QString& belowPrefix, const QString& systemPath);
     /// The plug-in the description of @p themeDir names (its Plugin entry).
