@@ -2,9 +2,19 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "LogindWatcher.h"
 
+#include "HostReport.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusUnixFileDescriptor>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -51,12 +61,65 @@ LogindWatcher::LogindWatcher(QObject* parent)
     bus.connect(service, seatPath(qEnvironmentVariable("XDG_SEAT", QStringLiteral("seat0"))),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
         SLOT(onSeatChanged(QString, QVariantMap, QStringList)));
+    // A logind that starts, restarts or is replaced knows of no inhibitor of ours.
+    auto* owner = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString&, const QString&, const QString& newOwner) {
+            releaseSleep();
+            if (!newOwner.isEmpty())
+                holdSleep();
+        });
+    holdSleep();
+}
+
+void LogindWatcher::holdSleep()
+{
+    if (m_sleepInhibitor >= 0 || m_askingForInhibitor)
+        return;
+    QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+    ask.setArguments({ QStringLiteral("sleep"), QStringLiteral("vestibule"),
+        QStringLiteral("Wiping what was typed at the login screen"), QStringLiteral("delay") });
+    // Never waited for: a logind that does not answer leaves the screen alone.
+    m_askingForInhibitor = true;
+    auto* call = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(ask), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        m_askingForInhibitor = false;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *done;
+        if (reply.isError() || !reply.value().isValid()) {
+            // logind's own delay before sleep then runs without us: the wipe may come too late.
+            if (reply.error().type() != QDBusError::ServiceUnknown)
+                reportOnStderr(QStringLiteral("logind does not let the screen wipe typed secrets before sleep: %1")
+                                   .arg(reply.error().message()));
+            return;
+        }
+        // Our own copy: the reply's closes with it, and only ours then holds the inhibitor.
+        m_sleepInhibitor = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+    });
+}
+
+void LogindWatcher::releaseSleep()
+{
+    if (m_sleepInhibitor >= 0)
+        ::close(m_sleepInhibitor);
+    m_sleepInhibitor = -1;
+}
+
+LogindWatcher::~LogindWatcher()
+{
+    releaseSleep();
 }
 
 void LogindWatcher::onPrepareForSleep(bool sleeping)
 {
-    if (sleeping)
-        emit screenLeft();
+    if (!sleeping) {
+        holdSleep();
+        return;
+    }
+    emit screenLeft();
+    // Wiped: now the machine may sleep.
+    releaseSleep();
 }
 
 void LogindWatcher::onSeatChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated)

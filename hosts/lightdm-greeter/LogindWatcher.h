@@ -10,17 +10,32 @@
  * is about to sleep (PrepareForSleep), or the seat shows another session (its ActiveSession
  * changes away from this greeter's, a switch to another virtual terminal). Without a system
  * bus it never says anything.
+ *
+ * The machine does not go to sleep before the screen has been left: a delay inhibitor of
+ * logind's, held while awake, is given back only once every receiver of screenLeft() has
+ * wiped what was typed, so a hibernation image never holds a password.
  */
 class LogindWatcher : public QObject
 {
     Q_OBJECT
 public:
     explicit LogindWatcher(QObject* parent = nullptr);
+    ~LogindWatcher() override;
 
 Q_SIGNALS:
+    /// Connected directly: the receivers wipe the secrets before this object lets sleep go on.
     void screenLeft();
 
 private Q_SLOTS:
     void onPrepareForSleep(bool sleeping);
     void onSeatChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+
+private:
+    /// Asks logind for a delay inhibitor of sleep, unless one is held or on its way.
+    void holdSleep();
+    /// Gives the inhibitor back: logind lets the machine sleep once it is closed.
+    void releaseSleep();
+
+    int m_sleepInhibitor = -1; ///< logind's delay inhibitor, a descriptor of our own
+    bool m_askingForInhibitor = false;
 };

@@ -239,7 +239,8 @@ void LightDmGreeterTest::cleanupTestCase()
  * "prompt STYLE TEXT[|STYLE TEXT...]" with the styles secret, visible, info and error;
  * "end ok|fail [USER]";
  * "scan SECRET[|SECRET...]": 100 ms later no copy of any of them is left in the greeter's memory;
- * "logind sleep|activate ID": the fake logind announces sleep or another active session;
+ * "logind sleep|activate ID": the fake logind announces sleep (and the greeter gives back its
+ * sleep inhibitor within 5 s) or another active session;
  * "locked": the greeter holds memory locked in RAM; "undumpable": its /proc files belong to
  * root while it runs as another user. False, with the reason in the test log, when a step fails.
  */
@@ -275,7 +276,9 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
             }
         }
     } else if (verb == QLatin1String("logind")) {
-        return m_bus && m_bus->logindSignal(rest.toUtf8());
+        // A sleep goes on only once the greeter has wiped and given back its inhibitor.
+        const QByteArray expected = rest == QLatin1String("sleep") ? "released" : "sent";
+        return m_bus && m_bus->logindSignal(rest.toUtf8()) == expected;
     } else if (verb == QLatin1String("locked")) {
 #ifdef __SANITIZE_ADDRESS__
         // AddressSanitizer makes mlock() do nothing.

@@ -8,14 +8,17 @@
 // connects to the bus at ADDRESS, owns NAME (taking it from an earlier stand-in) and answers each METHOD of
 // org.freedesktop.login1.Manager at /org/freedesktop/login1 with ANSWER: "error" (an error
 // reply), "int" (the number 1 instead of a string), "empty" (a reply without arguments),
-// "silent" (no reply at all) or any other word, sent as the string answer. Methods not
+// "silent" (no reply at all), "fd" (a file descriptor, as Inhibit gives: the stand-in keeps the
+// other end and sees when it is closed) or any other word, sent as the string answer. Methods not
 // named, other objects and other interfaces get the bus' usual "unknown" errors; "*=ANSWER"
 // answers every method of every object and interface so, as a service that has hung would
 // with "*=silent". Prints
 // "ready" once NAME is owned and runs until it is killed or the bus goes away.
 //
-// Lines on its standard input send logind's signals: "sleep" (PrepareForSleep true) and
-// "activate ID" (seat0's ActiveSession changes to session ID); each is answered by "sent".
+// Lines on its standard input send logind's signals: "sleep" (PrepareForSleep true), "wake"
+// (PrepareForSleep false) and "activate ID" (seat0's ActiveSession changes to session ID); each
+// is answered by "sent". A "sleep" while descriptors it gave out are open waits, as logind
+// does, up to 5 s for them to be closed, and answers "released" when they were, "held" when not.
 
 #include <dbus/dbus.h>
 
@@ -26,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,6 +43,28 @@ void sendAndUnref(DBusConnection* connection, DBusMessage* message)
         dbus_connection_send(connection, message, nullptr);
         dbus_message_unref(message);
     }
+}
+
+/// The ends kept of the descriptors given out: each reads end-of-file once its holder has closed it.
+std::vector<int> givenOut;
+
+/// Waits up to @p ms for every descriptor given out to be closed by its holder.
+bool allReleased(int ms)
+{
+    for (int waited = 0; !givenOut.empty() && waited < ms; waited += 10) {
+        for (auto kept = givenOut.begin(); kept != givenOut.end();) {
+            pollfd end = { *kept, POLLIN, 0 };
+            if (poll(&end, 1, 0) > 0) {
+                close(*kept);
+                kept = givenOut.erase(kept);
+            } else {
+                ++kept;
+            }
+        }
+        if (!givenOut.empty())
+            usleep(10000);
+    }
+    return givenOut.empty();
 }
 
 void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::string, std::string>& answers)
@@ -65,7 +91,14 @@ void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::s
         return;
     }
     DBusMessage* reply = dbus_message_new_method_return(call);
-    if (value == "int") {
+    if (value == "fd") {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            dbus_message_append_args(reply, DBUS_TYPE_UNIX_FD, &ends[1], DBUS_TYPE_INVALID);
+            close(ends[1]);
+            givenOut.push_back(ends[0]);
+        }
+    } else if (value == "int") {
         const dbus_int32_t one = 1;
         dbus_message_append_args(reply, DBUS_TYPE_INT32, &one, DBUS_TYPE_INVALID);
     } else if (value != "empty") {
@@ -79,9 +112,11 @@ void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::s
 void emitSignal(DBusConnection* connection, const std::string& line)
 {
     DBusMessage* signal = nullptr;
-    if (line == "sleep") {
+    const bool sleep = line == "sleep";
+    const bool held = !givenOut.empty();
+    if (sleep || line == "wake") {
         signal = dbus_message_new_signal(managerPath, managerInterface, "PrepareForSleep");
-        const dbus_bool_t sleeping = TRUE;
+        const dbus_bool_t sleeping = sleep ? TRUE : FALSE;
         dbus_message_append_args(signal, DBUS_TYPE_BOOLEAN, &sleeping, DBUS_TYPE_INVALID);
     } else if (line.rfind("activate ", 0) == 0) {
         const std::string id = line.substr(9);
@@ -111,7 +146,10 @@ void emitSignal(DBusConnection* connection, const std::string& line)
     }
     sendAndUnref(connection, signal);
     dbus_connection_flush(connection);
-    std::printf("%s\n", signal ? "sent" : "unknown");
+    const char* said = signal ? "sent" : "unknown";
+    if (signal && sleep && held)
+        said = allReleased(5000) ? "released" : "held";
+    std::printf("%s\n", said);
     std::fflush(stdout);
 }
 

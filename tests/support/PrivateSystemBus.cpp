@@ -137,16 +137,17 @@ QString PrivateSystemBus::address()
     return busAddress();
 }
 
-bool PrivateSystemBus::logindSignal(const QByteArray& command)
+QByteArray PrivateSystemBus::logindSignal(const QByteArray& command)
 {
-    return m_logind && m_logind->ask(command) == "sent";
+    return m_logind ? m_logind->ask(command) : QByteArray();
 }
 
 bool PrivateSystemBus::startLogind(const QString& fakeLogind, const QStringList& replies)
 {
     const QStringList methods { QStringLiteral("CanSuspend"), QStringLiteral("CanHybridSleep"),
         QStringLiteral("CanHibernate") };
-    QStringList arguments { busAddress(), QStringLiteral("org.freedesktop.login1") };
+    // Like logind, it hands out a sleep inhibitor to whoever asks.
+    QStringList arguments { busAddress(), QStringLiteral("org.freedesktop.login1"), QStringLiteral("Inhibit=fd") };
     for (int i = 0; i < replies.size() && i < methods.size(); ++i) {
         if (!replies.at(i).isNull())
             arguments << methods.at(i) + QLatin1Char('=') + replies.at(i);

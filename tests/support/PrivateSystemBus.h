@@ -63,8 +63,11 @@ public:
      * "*=silent" for a service that never answers); it runs as long as this bus.
      */
     bool startStandIn(const QString& fakeLogind, const QString& name, const QStringList& answers);
-    /// Has the fake logind send a signal ("sleep", "activate ID"); true once it is sent.
-    bool logindSignal(const QByteArray& command);
+    /**
+     * Has the fake logind send a signal ("sleep", "wake", "activate ID"); its answer once sent:
+     * "sent", or for a sleep while an inhibitor is out, "released" or "held" (see fakelogin1).
+     */
+    QByteArray logindSignal(const QByteArray& command);
     /// The address clients of this bus connect to.
     static QString address();
 
