@@ -25,6 +25,7 @@ AutoLoginDialog::AutoLoginDialog(const QString& userName, int seconds, QWidget* 
     m_verticalLayout = new QVBoxLayout(this);
     m_verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setObjectName(QStringLiteral("label"));
     Accessibility::markAsAlert(m_label);
     m_verticalLayout->addWidget(m_label);

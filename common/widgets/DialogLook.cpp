@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
 #include <QRect>
 #include <QScreen>
 
@@ -64,6 +66,17 @@ void place(QDialog* dialog, const QRect& area)
         corner.setY(qBound(bounds.top(), corner.y(), qMax(bounds.top(), bounds.bottom() + 1 - size.height())));
     }
     dialog->move(corner);
+}
+
+void setQuestion(QInputDialog* dialog, const QString& question)
+{
+    // The dialog makes its label with the first text it is given, and a label reads a text
+    // as it is set: it is made empty, made plain, then given the question.
+    if (dialog->findChildren<QLabel*>().isEmpty())
+        dialog->setLabelText(QString());
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    dialog->setLabelText(question);
 }
 
 } // namespace DialogLook

@@ -5,6 +5,7 @@
 #include "vestibule_common_export.h"
 
 class QDialog;
+class QInputDialog;
 class QRect;
 class QString;
 
@@ -32,5 +33,11 @@ VESTIBULE_COMMON_EXPORT void apply(QDialog* dialog);
  * area centres it over its parent's window.
  */
 VESTIBULE_COMMON_EXPORT void place(QDialog* dialog, const QRect& area);
+
+/**
+ * Shows @p question (PAM's prompt, a message standing above it) in @p dialog as plain text:
+ * what comes from outside is never read as markup, which could make the dialog open files.
+ */
+VESTIBULE_COMMON_EXPORT void setQuestion(QInputDialog* dialog, const QString& question);
 
 } // namespace DialogLook

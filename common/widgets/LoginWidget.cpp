@@ -238,6 +238,9 @@ void LoginWidgetPrivate::findNamedWidgets()
     m_capsLockUsernameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::capsLockUsernameLabel), q);
     m_usersFilterLineEdit = Utils::findWidget<QLineEdit*>(QLatin1String(FormObjects::usersFilterLineEdit), q);
     m_hostnameLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::hostnameLabel), q);
+    // Names, the host name and PAM's words come from outside: shown as they are, never as markup.
+    for (QLabel* label : { m_usernameLabel, m_userHostnameLabel, m_hostnameLabel })
+        label->setTextFormat(Qt::PlainText);
 }
 
 void LoginWidgetPrivate::installGestureAndEventFilter()

@@ -40,6 +40,8 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent, bool askOldPassword)
 {
     auto* layout = new QFormLayout(this);
     m_messageLabel = new QLabel(this);
+    // PAM's words, shown as they are.
+    m_messageLabel->setTextFormat(Qt::PlainText);
     Accessibility::markAsAlert(m_messageLabel);
     layout->addRow(m_messageLabel);
     // Frameless, it has no title bar: this is the name a screen reader gives the window.

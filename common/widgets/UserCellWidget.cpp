@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTextDocument>
 
 namespace
 {
@@ -31,7 +32,8 @@ void showElided(QLabel* label, const QString& text)
     }
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width());
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    // A tool tip takes anything that looks like markup as markup.
+    label->setToolTip(shown == text ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
 }
 
 } // namespace
@@ -56,6 +58,8 @@ void UserCellWidget::load(QWidget* form)
     m_isLoggedLabel = Utils::findWidget<QLabel*>(QLatin1String(FormObjects::isLoggedLabel), form);
     // Long names are cut to the cell's width with an ellipsis instead of widening the cell.
     for (QLabel* label : { m_usernameLabel, m_hostnameLabel }) {
+        // A real name is the user's own to set (chfn): text, never markup.
+        label->setTextFormat(Qt::PlainText);
         label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
         label->setMinimumWidth(0);
         label->installEventFilter(this);
@@ -83,7 +87,6 @@ void UserCellWidget::setUsername(const QString& username)
 
 void UserCellWidget::setHostname(const QString& hostname)
 {
-    m_hostnameLabel->setTextFormat(Qt::PlainText);
     m_hostnameLabel->setProperty(fullTextProperty, hostname);
     showElided(m_hostnameLabel, hostname);
 }

@@ -29,8 +29,11 @@ FallbackLoginForm::FallbackLoginForm(LocalAuthManager* auth, QWidget* parent)
                                  "QLabel { color: #ffffff; }"));
     setAutoFillBackground(true);
 
-    auto* title
-        = new QLabel(auth && !auth->hostname().isEmpty() ? tr("Log in to %1").arg(auth->hostname()) : tr("Log in"));
+    // The host name and PAM's words come from outside: shown as they are, never as markup.
+    auto* title = new QLabel;
+    for (QLabel* label : { title, m_messageLabel })
+        label->setTextFormat(Qt::PlainText);
+    title->setText(auth && !auth->hostname().isEmpty() ? tr("Log in to %1").arg(auth->hostname()) : tr("Log in"));
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     title->setFont(titleFont);
@@ -147,7 +150,7 @@ std::optional<QString> FallbackLoginForm::ask(const QString& title, const QStrin
     QInputDialog dialog(this);
     DialogLook::apply(&dialog);
     dialog.setWindowTitle(title);
-    dialog.setLabelText(question);
+    DialogLook::setQuestion(&dialog, question);
     dialog.setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
     DialogLook::place(&dialog, QRect());
     const bool given = dialog.exec() == QDialog::Accepted;

@@ -245,7 +245,11 @@ void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, c
             m_messageBox->setIcon(icon);
     } else {
         auto* box = new QMessageBox(
-            icon, icon == QMessageBox::Critical ? tr("Error") : tr("Warning"), message, QMessageBox::Ok, widget);
+            icon, icon == QMessageBox::Critical ? tr("Error") : tr("Warning"), QString(), QMessageBox::Ok, widget);
+        // What PAM and the daemon say is text, whatever it looks like: markup could make the box
+        // read files (an <img> naming a pipe would stop the screen for good).
+        box->setTextFormat(Qt::PlainText);
+        box->setText(message);
         box->setAttribute(Qt::WA_DeleteOnClose);
         DialogLook::apply(box);
         m_messageBox = box;

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -65,13 +67,21 @@ void TestGenericTheme::conversationRunsThroughTheLoginArea()
 {
     ScopedSystemRoot root;
     GreeterRig rig;
+    // What PAM says is shown as text: read as markup, the picture would be read from the pipe,
+    // and the screen would wait for it for good.
+    QTemporaryDir pipeDir;
+    const QString pipe = pipeDir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString prompt = QStringLiteral("<img src=\"%1\"><b>Login:</b>").arg(pipe);
     // The host starts the conversation as soon as it is asked to: by then all is wired.
     QSignalSpy modeRequests(rig.auth, &LocalAuthManager::enableGenericMode);
     QObject::connect(rig.auth, &LocalAuthManager::enableGenericMode, rig.auth,
-        [&] { emit rig.auth->requestReceived(QStringLiteral("Login:"), true); });
+        [&] { emit rig.auth->requestReceived(prompt, true); });
     BaseThemeWidget* widget = rig.createTheme(theme, plugin);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
     QCOMPARE(modeRequests.count(), 1);
-    QCOMPARE(findNamed<QLabel>(widget, "usernameLabel")->text(), QStringLiteral("Login:"));
+    QCOMPARE(findNamed<QLabel>(widget, "usernameLabel")->text(), prompt);
     auto* answer = findNamed<QLineEdit>(widget, "passwordLineEdit");
     QCOMPARE(answer->echoMode(), QLineEdit::Normal);
     QVERIFY(answer->placeholderText().isEmpty());
@@ -83,9 +93,10 @@ void TestGenericTheme::conversationRunsThroughTheLoginArea()
     QCOMPARE(answers.at(0).at(0).toString(), QStringLiteral("anna"));
 
     emit rig.auth->requestReceived(QStringLiteral("Password:"), false);
-    emit rig.auth->messageReceived(QStringLiteral("Your password expires in 3 days"));
+    emit rig.auth->messageReceived(prompt);
+    QTest::qWait(100);
     QCOMPARE(answer->echoMode(), QLineEdit::Password);
-    QCOMPARE(findNamed<QLabel>(widget, "userHostnameLabel")->text(), QStringLiteral("Your password expires in 3 days"));
+    QCOMPARE(findNamed<QLabel>(widget, "userHostnameLabel")->text(), prompt);
 }
 
 void TestGenericTheme::failureEndsWithOneRestartAnswer()

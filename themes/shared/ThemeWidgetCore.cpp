@@ -650,7 +650,7 @@ void ThemeWidgetCore::askExtraQuestion(const QString& message, bool echo)
     dialog->setWindowTitle(tr("Request"));
     // One dialog at a time: what a box said stands above the question.
     const QString standing = takeStandingMessage();
-    dialog->setLabelText(standing.isEmpty() ? message : standing + QLatin1Char('\n') + message);
+    DialogLook::setQuestion(dialog, standing.isEmpty() ? message : standing + QLatin1Char('\n') + message);
     dialog->setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
     // Cancelled: PAM gets the empty answer, which ends the login as a wrong one would.
     connect(dialog, &QDialog::finished, localAuthManager, [auth = localAuthManager, dialog](int result) {
