@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "UntrustedImage.h"
 
+#include "UntrustedImage_p.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -51,21 +53,85 @@ bool targetInDirectory(const QString& path, QString* target, QString* error)
     return true;
 }
 
-/// Reads the whole file, when it is a regular one of at most the allowed size.
-bool readBounded(const QString& path, const UntrustedImage::Limits& limits, QByteArray* bytes, QString* error)
+QString reasonOf(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+/// Opens a file as it is named, or, with stayInDirectory, the file its link leads to beside it.
+int openNamed(const QString& path, const UntrustedImage::Limits& limits, QString* error)
 {
     QString target = path;
     if (limits.stayInDirectory && !targetInDirectory(path, &target, error))
-        return false;
+        return -1;
     // Never blocks on a named pipe or a device; a link put there in between is refused.
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (limits.stayInDirectory ? O_NOFOLLOW : 0);
     const int fd = ::open(QFile::encodeName(target).constData(), flags);
     if (fd < 0)
-        return refuse(error, tr("%1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        refuse(error, tr("%1 cannot be opened: %2").arg(path, reasonOf(errno)));
+    return fd;
+}
+
+/**
+ * Opens a file of a home directory through the directory, so that neither a link in place of
+ * the directory nor one in place of the file leads elsewhere, whatever its owner changes in
+ * between. A link to a file beside it (desktops leave ~/.face.icon pointing at ~/.face) is
+ * followed once, by name, in the same directory.
+ */
+int openInHome(const QString& path, QString* error)
+{
+    const QFileInfo info(path);
+    const int directory
+        = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (directory < 0) {
+        refuse(error, tr("the directory of %1 cannot be opened: %2").arg(path, reasonOf(errno)));
+        return -1;
+    }
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(directory, QFile::encodeName(info.fileName()).constData(), flags);
+    int reason = errno;
+    if (fd < 0 && reason == ELOOP) {
+        char target[256];
+        const ssize_t length
+            = ::readlinkat(directory, QFile::encodeName(info.fileName()).constData(), target, sizeof target);
+        const QByteArray name(target, int(std::max<ssize_t>(length, 0)));
+        if (length > 0 && length < ssize_t(sizeof target) && !name.contains('/') && name != "." && name != "..") {
+            fd = ::openat(directory, name.constData(), flags);
+            reason = errno;
+        } else {
+            refuse(error, tr("%1 leads out of its directory").arg(path));
+            ::close(directory);
+            return -1;
+        }
+    }
+    ::close(directory);
+    if (fd < 0)
+        refuse(error, tr("%1 cannot be opened: %2").arg(path, reasonOf(reason)));
+    return fd;
+}
+
+/// Whether a home directory's file is the account's own alone: no other name anyone gave it.
+bool ownedAlone(const struct stat& info, uint owner, const QString& path, QString* error)
+{
+    if (info.st_nlink != 1)
+        return refuse(error, tr("%1 has other names (hard links)").arg(path));
+    if (info.st_uid != owner && info.st_uid != 0)
+        return refuse(error, tr("%1 belongs neither to its user nor to root").arg(path));
+    return true;
+}
+
+/// Reads the whole file, when it is a regular one of at most the allowed size.
+bool readBounded(const QString& path, const UntrustedImage::Limits& limits, QByteArray* bytes, QString* error)
+{
+    const int fd = limits.owner ? openInHome(path, error) : openNamed(path, limits, error);
+    if (fd < 0)
+        return false;
     struct stat info = {};
     bool ok = false;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         refuse(error, tr("%1 is not a regular file").arg(path));
+    } else if (limits.owner && !ownedAlone(info, *limits.owner, path, error)) {
+        // The reason is set.
     } else if (info.st_size > limits.maxBytes) {
         refuse(error, tr("%1 is larger than %2 bytes").arg(path).arg(limits.maxBytes));
     } else {
@@ -91,13 +157,23 @@ bool readBounded(const QString& path, const UntrustedImage::Limits& limits, QByt
 
 UntrustedImage::Limits UntrustedImage::faceLimits()
 {
-    return { 1 << 20, 4096, true, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg") } };
+    return { 1 << 20, 4096, true, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg") }, 64 << 20, std::nullopt };
 }
 
 UntrustedImage::Limits UntrustedImage::themeLimits()
 {
-    // Debian's own wallpapers are links into /usr/share and /etc/alternatives.
-    return { 32 << 20, 8192, false, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg"), QByteArrayLiteral("svg") } };
+    // Debian's own wallpapers are links into /usr/share and /etc/alternatives. An 8192×8192
+    // picture is shown at up to 4K: only 8-bit colour PNGs and JPEGs are read that large
+    // within the budget. An SVG is bounded by its file's size and drawn at the size shown.
+    return { 32 << 20, 8192, false, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg"), QByteArrayLiteral("svg") },
+        64 << 20, std::nullopt };
+}
+
+UntrustedImage::Limits UntrustedImage::homeFaceLimits(uint owner)
+{
+    Limits limits = faceLimits();
+    limits.owner = owner;
+    return limits;
 }
 
 QSize UntrustedImage::faceSize()
@@ -119,8 +195,13 @@ QImage UntrustedImage::read(const QString& path, const QSize& shownSize, const L
 
 QImage UntrustedImage::decode(const QByteArray& bytes, const QSize& shownSize, const Limits& limits, QString* error)
 {
+    const UntrustedImageFormats::Screened screened = UntrustedImageFormats::screen(bytes, shownSize, limits);
+    if (!screened.refusal.isEmpty()) {
+        refuse(error, screened.refusal);
+        return QImage();
+    }
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(screened.bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
@@ -135,13 +216,16 @@ QImage UntrustedImage::decode(const QByteArray& bytes, const QSize& shownSize, c
         refuse(error, tr("is not a picture whose size can be read"));
         return QImage();
     }
+    // A vector picture is drawn at the size shown, whatever size it names.
     const bool vector = format == "svg";
-    if (!vector && (size.width() > limits.maxSide || size.height() > limits.maxSide)) {
-        refuse(error, tr("is %1×%2 pixels, more than %3×%3").arg(size.width()).arg(size.height()).arg(limits.maxSide));
+    const QString tooLarge = vector ? QString() : UntrustedImageFormats::sizeRefusal(size, limits);
+    if (!tooLarge.isEmpty()) {
+        refuse(error, tooLarge);
         return QImage();
     }
-    if (shownSize.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()))
-        reader.setScaledSize(size.scaled(shownSize, Qt::KeepAspectRatioByExpanding).boundedTo(size));
+    const QSize decoded = UntrustedImageFormats::decodedSize(size, shownSize);
+    if (decoded != size)
+        reader.setScaledSize(decoded);
     QImage image = reader.read();
     if (image.isNull())
         refuse(error, tr("cannot be decoded: %1").arg(reader.errorString()));
@@ -150,6 +234,15 @@ QImage UntrustedImage::decode(const QByteArray& bytes, const QSize& shownSize, c
 
 QList<QImage> UntrustedImage::readAll(
     const QStringList& paths, const QSize& shownSize, const Limits& limits, int deadlineMs, QStringList* errors)
+{
+    QList<File> files;
+    for (const QString& path : paths)
+        files << File { path, limits };
+    return readAll(files, shownSize, deadlineMs, errors);
+}
+
+QList<QImage> UntrustedImage::readAll(
+    const QList<File>& files, const QSize& shownSize, int deadlineMs, QStringList* errors)
 {
     // Shared with the workers, which may outlive the wait when a file system hangs.
     struct Batch {
@@ -162,16 +255,16 @@ QList<QImage> UntrustedImage::readAll(
         std::atomic<int> next { 0 };
     };
     auto batch = std::make_shared<Batch>();
-    for (int i = 0; i < paths.size(); ++i) {
+    for (int i = 0; i < files.size(); ++i) {
         batch->images << QImage();
         batch->errors << QString();
         batch->done << false;
     }
-    batch->remaining = paths.size();
-    const auto work = [batch, paths, shownSize, limits] {
-        for (int i = batch->next++; i < paths.size(); i = batch->next++) {
+    batch->remaining = files.size();
+    const auto work = [batch, files, shownSize] {
+        for (int i = batch->next++; i < files.size(); i = batch->next++) {
             QString error;
-            const QImage image = read(paths.at(i), shownSize, limits, &error);
+            const QImage image = read(files.at(i).path, shownSize, files.at(i).limits, &error);
             const std::lock_guard<std::mutex> lock(batch->mutex);
             batch->images[i] = image;
             batch->errors[i] = error;
@@ -180,7 +273,7 @@ QList<QImage> UntrustedImage::readAll(
             batch->finished.notify_all();
         }
     };
-    const int workers = std::min<int>(paths.size(), std::max(2u, std::thread::hardware_concurrency()));
+    const int workers = std::min<int>(files.size(), std::max(2u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (int i = 0; i < workers; ++i)
         threads.emplace_back(work);
@@ -193,9 +286,9 @@ QList<QImage> UntrustedImage::readAll(
         if (!batch->finished.wait_for(lock, std::chrono::milliseconds(deadlineMs), progress))
             break;
     }
-    for (int i = 0; i < paths.size(); ++i) {
+    for (int i = 0; i < files.size(); ++i) {
         if (!batch->done.at(i))
-            batch->errors[i] = tr("%1 was not read in time").arg(paths.at(i));
+            batch->errors[i] = tr("%1 was not read in time").arg(files.at(i).path);
     }
     // With every file read, the workers are leaving: joined, they also free what Qt keeps for
     // each thread. Only a batch given up leaves its workers to finish (or hang) on their own.

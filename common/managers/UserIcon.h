@@ -25,7 +25,8 @@ public:
     /**
      * Faces by login name; the key "" holds the default face (".default.face.icon" in
      * @p facesDir). Administrator faces are "<login>.face.icon" in @p facesDir, user faces
-     * ".face.icon" in the home directories of the user database.
+     * ".face.icon" in the home directories of the user database, each read only when it is
+     * the account's (or root's) own file of one name (see UntrustedImage::homeFaceLimits).
      */
     static QMap<QString, QIcon> getUserIcons(const QString& facesDir, const FaceSource& source);
 

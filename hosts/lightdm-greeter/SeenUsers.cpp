@@ -78,7 +78,7 @@ Homes readHomeFiles(const QList<PasswdLine>& accounts)
 {
     Homes homes;
     QStringList faceUsers;
-    QStringList facePaths;
+    QList<UntrustedImage::File> faceFiles;
     for (const PasswdLine& account : accounts) {
         if (account.dir.isEmpty())
             continue;
@@ -87,13 +87,13 @@ Homes readHomeFiles(const QList<PasswdLine>& accounts)
             homes.sessions.insert(account.name, session);
         const QString face = account.dir + QStringLiteral("/.face.icon");
         if (exists(face)) {
+            // Only the account's own file (or root's), opened through its home directory.
             faceUsers << account.name;
-            facePaths << face;
+            faceFiles << UntrustedImage::File { face, UntrustedImage::homeFaceLimits(account.uid) };
         }
     }
     QStringList errors;
-    const QList<QImage> images
-        = UntrustedImage::readAll(facePaths, UntrustedImage::faceSize(), UntrustedImage::faceLimits(), 2000, &errors);
+    const QList<QImage> images = UntrustedImage::readAll(faceFiles, UntrustedImage::faceSize(), 2000, &errors);
     for (int i = 0; i < faceUsers.size(); ++i) {
         if (images.at(i).isNull())
             homes.refused << qMakePair(faceUsers.at(i), errors.value(i));

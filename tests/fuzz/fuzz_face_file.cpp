@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // A face picture, written by any user into a home directory: read as the greeter reads faces,
-// whatever its bytes claim to be.
+// whatever its bytes claim to be. Inputs go up to the 1 MiB a face may have, under a peak-RSS
+// limit (scripts/fuzz, the replay test): a face that inflates to gigabytes is a failure.
 #include "FuzzSupport.h"
 #include "UntrustedImage.h"
 
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -19,7 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const UntrustedImage::Limits limits = UntrustedImage::faceLimits();
+    // The user's own file in their home directory, as the greeter reads ~/.face.icon.
+    const UntrustedImage::Limits limits = UntrustedImage::homeFaceLimits(geteuid());
     const QSize shown = UntrustedImage::faceSize();
     const QString face = FuzzSupport::writeInput(
         QStringLiteral("/home/user"), QStringLiteral(".face"), QStringLiteral(".icon"), data, size);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -24,6 +26,25 @@ void writeFace(const QString& path, const QColor& colour)
 QColor colourOf(const QIcon& icon)
 {
     return icon.pixmap(8, 8).toImage().pixelColor(4, 4);
+}
+
+/**
+ * The test database with every account's uid that of the user running the tests, unless that
+ * is root: a home face is read only when its account (or root) owns it, and the faces the
+ * tests write are theirs.
+ */
+QByteArray accountsOwningTheirFaces()
+{
+    if (geteuid() == 0)
+        return TestUserDatabase::passwd();
+    QByteArray passwd;
+    for (const QByteArray& line : TestUserDatabase::passwd().split('\n')) {
+        QList<QByteArray> fields = line.split(':');
+        if (fields.size() > 2)
+            fields[2] = QByteArray::number(geteuid());
+        passwd += fields.join(':') + '\n';
+    }
+    return passwd;
 }
 
 } // namespace
@@ -115,5 +136,5 @@ void UserIconTest::missingFacesDirectory()
     QVERIFY(!faces.contains(QString()));
 }
 
-VESTIBULE_NSS_TEST_MAIN(UserIconTest, TestUserDatabase::passwd(), TestUserDatabase::group())
+VESTIBULE_NSS_TEST_MAIN(UserIconTest, accountsOwningTheirFaces(), TestUserDatabase::group())
 #include "tst_usericon.moc"
