@@ -21,6 +21,8 @@ void LoginWidget::loadGeneric(QWidget* form, const ThemeDescription& description
 
     connect(d->m_loginToolButton, &QToolButton::clicked, this, &LoginWidget::genericToolButtonClicked);
     d->m_passwordLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    // Whatever PAM asks here, a one-time code shown as typed included, goes when the round does.
+    Secrets::keepAsSecret(d->m_passwordLineEdit);
     connect(d->m_passwordLineEdit, &QLineEdit::returnPressed, this, &LoginWidget::genericToolButtonClicked);
 
     enableCapsLock(false);

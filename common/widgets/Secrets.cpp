@@ -2,19 +2,26 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "Secrets.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
+#include <QCompleter>
 #include <QEvent>
 #include <QHash>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QString>
+#include <QValidator>
 
 #include <cstring>
+#include <memory>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -53,54 +60,252 @@ std::pair<quintptr, std::size_t> pagesOf(const void* data, std::size_t size)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What a field holds besides its text.
+
+const char keptProperty[] = "vestibuleSecretKept";
+const char scrubbingProperty[] = "vestibuleSecretScrubbing";
+
+bool hidesText(const QLineEdit* field)
+{
+    return field->echoMode() != QLineEdit::Normal;
+}
+
+bool holdsSecret(const QLineEdit* field)
+{
+    return hidesText(field) || field->property(keptProperty).toBool();
+}
+
+/// Whether anything besides the field shares the buffer of @p text, a copy just taken of its text.
+bool sharedBeyondField(const QString& text)
+{
+    return const_cast<QString&>(text).data_ptr()->ref.atomic.loadRelaxed() > 2;
+}
+
+/// An empty text with room for @p characters: a field given it types into it without moving.
+QString room(int characters)
+{
+    QString text;
+    text.reserve(characters);
+    return text;
+}
+
+/// A copy of @p text in a buffer of its own, with room to grow.
+QString ownCopy(const QString& text)
+{
+    QString copy = room(text.size() + 32);
+    copy.append(text);
+    return copy;
+}
+
+/// While it lives, a field's own changes are neither signalled nor told assistive technology.
+class Quiet
+{
+public:
+    explicit Quiet(QLineEdit* field)
+        : m_field(field)
+        , m_blocker(field)
+        , m_was(field->property(scrubbingProperty))
+    {
+        field->setProperty(scrubbingProperty, true);
+    }
+    ~Quiet() { m_field->setProperty(scrubbingProperty, m_was); }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    QLineEdit* m_field;
+    const QSignalBlocker m_blocker;
+    const QVariant m_was;
+};
+
+// Records of the undo history a field starts with: a round's typing never makes it move.
+constexpr int historyRoom = 256;
+// The most filler characters a field takes at once (QLineEdit's largest maximum length).
+constexpr int fillerChunk = 32767;
 
 /**
- * Watches the application's secret fields: the pages of each one's text stay locked while it
- * has one, and a text that shrinks has its old tail overwritten (clear(), a backspace, a
- * selection typed over), whoever changed it.
+ * Overwrites the first @p records records of @p field's undo history, then empties the field.
+ * Clearing a QLineEdit only resets the history's count: each record, one typed or deleted
+ * character, stays where it was until a new record takes its place. Filler typed in and
+ * selected away writes one record per character. Nothing is signalled, nothing reaches
+ * assistive technology; a field with an input mask, whose edits are masked, is left alone.
+ */
+void overwriteHistory(QLineEdit* field, int records)
+{
+    if (!field->inputMask().isEmpty())
+        return;
+    const Quiet quiet(field);
+    // The history's count goes back to nothing without a record written.
+    field->setText(QString());
+    // What the field checks or completes its text with does not see the filler.
+    const int maxLength = field->maxLength();
+    const QPointer<const QValidator> validator = field->validator();
+    const QPointer<QCompleter> completer = field->completer();
+    field->setValidator(nullptr);
+    field->setCompleter(nullptr);
+    field->setMaxLength(fillerChunk);
+    for (int written = 0; written < records;) {
+        const int count = qMin(fillerChunk, records - written);
+        field->insert(QString(count, QLatin1Char(' ')));
+        written += count;
+        if (written < records) {
+            field->selectAll();
+            field->del();
+            written += count + 1;
+        }
+    }
+    field->setText(room(hidesText(field) ? 32 : 0));
+    field->setMaxLength(maxLength);
+    field->setValidator(validator);
+    field->setCompleter(completer);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+/**
+ * Watches the application's line edits. While one holds a secret, the pages of its text stay
+ * locked, a text a caller set becomes the field's own copy, a text that shrinks has its old
+ * tail overwritten (clear(), a backspace, a selection typed over), whoever changed it, and its
+ * undo history is counted, so that a wipe knows how much of it to overwrite. Fields that hide
+ * their text answer input methods without it.
  */
 class FieldGuard : public QObject
 {
 public:
     using QObject::QObject;
 
+    /// Whether @p field is watched: its secret text, if any, is its own copy.
+    bool watches(const QLineEdit* field) const { return m_watches.contains(field); }
+    /// Makes @p field's text its own copy, when it is watched.
+    void takeOver(QLineEdit* field)
+    {
+        if (const auto watch = m_watches.value(field))
+            takeOver(field, *watch, false);
+    }
+    /// How many undo records @p field may have written since its history was last overwritten.
+    int historyOf(const QLineEdit* field) const
+    {
+        const auto watch = m_watches.value(field);
+        return watch ? watch->history : 0;
+    }
+    /// After a wipe: the field is empty and its history overwritten.
+    void restart(const QLineEdit* field)
+    {
+        if (const auto watch = m_watches.value(field)) {
+            watch->history = 0;
+            watch->length = 0;
+        }
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Nothing reaches a field's text without the focus, and every dialog gives it.
-        if (event->type() == QEvent::FocusIn) {
-            if (auto* field = qobject_cast<QLineEdit*>(watched); field && !field->property(guardedProperty).toBool())
+        switch (event->type()) {
+        // Nothing reaches a field's text without the focus, and every dialog gives it; a
+        // text a caller set is taken over when the field comes into view.
+        case QEvent::FocusIn:
+        case QEvent::Show:
+            if (auto* field = qobject_cast<QLineEdit*>(watched); field && !m_watches.contains(field))
                 guard(field);
+            break;
+        case QEvent::InputMethodQuery:
+            if (auto* field = qobject_cast<QLineEdit*>(watched);
+                field && hidesText(field) && field->testAttribute(Qt::WA_InputMethodEnabled)) {
+                answerWithoutText(field, static_cast<QInputMethodQueryEvent*>(event));
+                return true;
+            }
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static constexpr const char* guardedProperty = "vestibuleSecretGuarded";
-
     /// The locked range of one field's buffer, given back when it moves or the field goes.
     struct Locked {
         const void* data = nullptr;
         std::size_t size = 0;
     };
-
-    static bool isSecret(const QLineEdit* field) { return field->echoMode() != QLineEdit::Normal; }
+    struct Watch {
+        Locked locked;
+        int history = 0; ///< undo records written at most, since the last overwrite
+        int length = 0; ///< of the text before the change in progress
+        bool edited = false; ///< the change in progress is the user's (or an insert())
+    };
 
     void guard(QLineEdit* field)
     {
-        field->setProperty(guardedProperty, true);
-        auto locked = std::make_shared<Locked>();
-        connect(field, &QLineEdit::textChanged, field, [field, locked] {
-            if (!isSecret(field))
-                return;
-            const QString text = field->text();
-            const std::size_t owned = ownedBytes(text);
-            const std::size_t used = std::size_t(text.size() + 1) * sizeof(QChar);
-            if (owned > used)
-                overwrite(reinterpret_cast<const char*>(text.constData()) + used, owned - used);
-            relock(*locked, owned ? text.constData() : nullptr, owned);
+        auto watch = std::make_shared<Watch>();
+        m_watches.insert(field, watch);
+        if (holdsSecret(field))
+            takeOver(field, *watch, true);
+        connect(field, &QLineEdit::textEdited, field, [watch] { watch->edited = true; });
+        connect(field, &QLineEdit::textChanged, field, [this, field, watch] { changed(field, *watch); });
+        connect(field, &QObject::destroyed, this, [this, field, watch] {
+            relock(watch->locked, nullptr, 0);
+            m_watches.remove(field);
         });
-        connect(field, &QObject::destroyed, this, [locked] { relock(*locked, nullptr, 0); });
+    }
+
+    /**
+     * Makes the field's text its own copy (setText() shares the caller's string, which a wipe
+     * would otherwise overwrite); first, when @p fresh, gives its undo history the room a
+     * round needs, so that no record is left behind in a buffer the history outgrew.
+     */
+    static void takeOver(QLineEdit* field, Watch& watch, bool fresh)
+    {
+        const Quiet quiet(field);
+        const int cursor = field->cursorPosition();
+        QString own = ownCopy(field->text());
+        if (fresh) {
+            overwriteHistory(field, historyRoom);
+            watch.history = 0;
+        }
+        field->setText(own);
+        own = QString();
+        field->setCursorPosition(cursor);
+        watch.length = field->text().size();
+    }
+
+    void changed(QLineEdit* field, Watch& watch)
+    {
+        const bool edited = std::exchange(watch.edited, false);
+        const int length = field->text().size();
+        // Each character removed or inserted writes one record, a change at most four more.
+        watch.history += watch.length + length + 4;
+        watch.length = length;
+        if (!holdsSecret(field)) {
+            relock(watch.locked, nullptr, 0);
+            return;
+        }
+        if (!edited && length > 0)
+            takeOver(field, watch, false);
+        const QString text = field->text();
+        const std::size_t owned = ownedBytes(text);
+        const std::size_t used = std::size_t(text.size() + 1) * sizeof(QChar);
+        if (owned > used)
+            overwrite(reinterpret_cast<const char*>(text.constData()) + used, owned - used);
+        relock(watch.locked, owned ? text.constData() : nullptr, owned);
+    }
+
+    /// Answers every query as the field would, but with no text around the cursor.
+    static void answerWithoutText(QLineEdit* field, QInputMethodQueryEvent* event)
+    {
+        constexpr Qt::InputMethodQueries textQueries
+            = Qt::ImSurroundingText | Qt::ImCurrentSelection | Qt::ImTextBeforeCursor | Qt::ImTextAfterCursor;
+        const Qt::InputMethodQueries queries = event->queries();
+        for (uint bit = 1; bit; bit <<= 1) {
+            const auto query = Qt::InputMethodQuery(bit);
+            if (!(queries & query))
+                continue;
+            QVariant value = (textQueries & query) ? QVariant(QString()) : field->inputMethodQuery(query);
+            // As QWidget answers it.
+            if (query == Qt::ImEnabled && !value.isValid() && field->isEnabled())
+                value = true;
+            event->setValue(query, value);
+        }
+        event->accept();
     }
 
     static void relock(Locked& locked, const void* data, std::size_t size)
@@ -113,7 +318,47 @@ private:
             Secrets::unlockPages(locked.data, locked.size);
         locked = { data, size };
     }
+
+    QHash<const QLineEdit*, std::shared_ptr<Watch>> m_watches;
 };
+
+QPointer<FieldGuard> fieldGuard;
+
+// ---------------------------------------------------------------------------------------------
+// Assistive technology: what a field that hides its text tells it.
+
+QAccessible::UpdateHandler passedOnTo = nullptr;
+
+/// Whether @p event would tell assistive technology what a hidden field holds.
+bool tellsHiddenText(const QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::ValueChanged:
+        break;
+    default:
+        return false;
+    }
+    const auto* field = qobject_cast<const QLineEdit*>(event->object());
+    return field && (hidesText(field) || field->property(scrubbingProperty).toBool());
+}
+
+/**
+ * Qt's bridge sends every character typed into a password field, with the event that says
+ * the text changed: those events stop here. The caret still moves, so a screen reader hears
+ * that a key was typed; what the field holds it only learns as Qt's own interface tells it
+ * (a length, no text). Every other event goes on as if this handler were not there.
+ */
+void screenHiddenText(QAccessibleEvent* event)
+{
+    if (tellsHiddenText(event))
+        return;
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(passedOnTo);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
 
 } // namespace
 
@@ -142,11 +387,18 @@ void Secrets::wipeField(QLineEdit* field)
         return;
     {
         QString text = field->text();
-        overwrite(text.constData(), ownedBytes(text));
+        // A watched field's secret is its own copy. Another may still share a caller's string,
+        // which is the caller's to wipe.
+        const bool own = (fieldGuard && fieldGuard->watches(field)) || !sharedBeyondField(text);
+        // Emptied as any change is, so that whoever shows the field learns of it; what it held
+        // is then overwritten where it lies.
+        field->setText(QString());
+        if (own)
+            overwrite(text.constData(), ownedBytes(text));
     }
-    // Not clear(): that keeps every character in the field's undo history, which would grow
-    // by a round's keys each time; a new text starts a new history.
-    field->setText(QString());
+    overwriteHistory(field, (fieldGuard ? fieldGuard->historyOf(field) : 0) + historyRoom);
+    if (fieldGuard)
+        fieldGuard->restart(field);
 }
 
 void Secrets::wipeFields(QWidget* window)
@@ -154,18 +406,25 @@ void Secrets::wipeFields(QWidget* window)
     if (!window)
         return;
     for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
-        if (field->echoMode() != QLineEdit::Normal)
+        if (holdsSecret(field))
             wipeField(field);
     }
 }
 
+void Secrets::keepAsSecret(QLineEdit* field)
+{
+    field->setProperty(keptProperty, true);
+    if (fieldGuard && !field->text().isEmpty())
+        fieldGuard->takeOver(field);
+}
+
 void Secrets::guardFields()
 {
-    static QPointer<FieldGuard> guard;
-    if (guard || !qApp)
+    if (fieldGuard || !qApp)
         return;
-    guard = new FieldGuard(qApp);
-    qApp->installEventFilter(guard);
+    fieldGuard = new FieldGuard(qApp);
+    qApp->installEventFilter(fieldGuard);
+    passedOnTo = QAccessible::installUpdateHandler(screenHiddenText);
 }
 
 __attribute__((noinline)) void Secrets::scrubStack()

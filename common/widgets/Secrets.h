@@ -33,15 +33,27 @@ VESTIBULE_COMMON_EXPORT void wipe(QString& text);
 VESTIBULE_COMMON_EXPORT QString detached(const QString& text);
 /// The same for bytes (an answer already encoded for PAM).
 VESTIBULE_COMMON_EXPORT void wipe(QByteArray& bytes);
-/// Overwrites @p field's text in place, then empties it and its undo history: QLineEdit keeps its text in one string.
+/**
+ * Overwrites @p field's text in place, then empties it and overwrites its undo history, which
+ * keeps every character ever typed: QLineEdit keeps its text in one string. A string a caller
+ * gave the field with setText() and still shares is the caller's: it is let go, not overwritten.
+ */
 VESTIBULE_COMMON_EXPORT void wipeField(QLineEdit* field);
-/// Wipes every secret field (password echo) of @p window and of its children.
+/// Wipes every secret field (hidden echo, or kept as secret) of @p window and of its children.
 VESTIBULE_COMMON_EXPORT void wipeFields(QWidget* window);
+/**
+ * Treats @p field's text as a secret whatever its echo mode (an answer typed in view, such as
+ * a one-time code): guarded as the hidden fields are and wiped with them. Assistive technology
+ * still reads it, as it is on screen.
+ */
+VESTIBULE_COMMON_EXPORT void keepAsSecret(QLineEdit* field);
 
 /**
- * From now on every line edit of the application that hides its text keeps it in pages locked
- * in RAM, and what a shorter text leaves behind in its buffer is overwritten at once. Safe to
- * call more than once; the first call installs the watch for the whole process.
+ * From now on every line edit of the application that holds a secret keeps it in pages locked
+ * in RAM, as its own copy, and what a shorter text leaves behind in its buffer is overwritten at
+ * once. Fields that hide their text tell neither input methods nor assistive technology what
+ * they hold: their role, name and length only. Safe to call more than once; the first call
+ * installs the watch for the whole process.
  */
 VESTIBULE_COMMON_EXPORT void guardFields();
 

@@ -8,6 +8,7 @@
 #include "GettextCatalogue.h"
 #include "GreeterManagers.h"
 #include "LocalAuthManager.h"
+#include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
 #include "UsersManager.h"
@@ -369,7 +370,8 @@ void SimulatedBackend::checkChange(Step::Answer answer, const QString& text)
             // The change holds for the rest of this run, as it would on the machine.
             for (ScenarioAccount& changed : m_scenario.accounts) {
                 if (changed.login == account->login) {
-                    changed.password = text;
+                    // A copy: the caller wipes the answer it lent.
+                    changed.password = Secrets::detached(text);
                     changed.expired = false;
                 }
             }

@@ -21,7 +21,8 @@ public:
 
     /// Keeps a copy of @p text; the caller wipes its own.
     void assign(const QString& text);
-    /// The text, read where it is kept: valid until the next assign() or wipe().
+    /// The text, read where it is kept: valid until the next assign() or wipe(). Copies of it
+    /// share that memory; what must outlive it takes Secrets::detached() of it.
     QString view() const;
     bool isEmpty() const { return m_length == 0; }
     void wipe();

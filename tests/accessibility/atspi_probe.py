@@ -4,7 +4,10 @@
 
     atspi_probe.py tree APP              every object that is showing, with its depth
     atspi_probe.py focused APP           the object that has the keyboard focus
-    atspi_probe.py events APP SECONDS    the events a screen reader speaks from, while they come
+    atspi_probe.py events APP SECONDS [text]
+                                         the events a screen reader speaks from, while they come;
+                                         with "text" also each text change, with its text and the
+                                         field's contents
 
 The bus is the one in AT_SPI_BUS_ADDRESS (libatspi reads it before anything else).
 Run it with Debian's /usr/bin/python3, which has python3-pyatspi.
@@ -83,7 +86,7 @@ def focused(app):
     print(json.dumps({}))
 
 
-def events(app_name, seconds):
+def events(app_name, seconds, text_changes):
     def report(event):
         source = event.source
         try:
@@ -93,6 +96,13 @@ def events(app_name, seconds):
         except Exception:  # the object went away before it could be read
             return
         entry.update({"event": event.type, "detail1": event.detail1})
+        if event.type.startswith("object:text-changed"):
+            # What was inserted or deleted, and what a reader asking the field is told.
+            entry["text"] = event.any_data if isinstance(event.any_data, str) else ""
+            try:
+                entry["contents"] = source.queryText().getText(0, -1)
+            except Exception:
+                entry["contents"] = ""
         print(json.dumps(entry), flush=True)
 
     kinds = [
@@ -104,6 +114,10 @@ def events(app_name, seconds):
         "window:activate",
         "window:create",
     ]
+    # Not by default: a listener for them makes the reader's cache keep a field's role from
+    # before its echo changed, as a screen reader's would.
+    if text_changes:
+        kinds.append("object:text-changed")
     pyatspi.Registry.registerEventListener(report, *kinds)
     GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
     print(json.dumps({"listening": True}), flush=True)
@@ -116,7 +130,7 @@ def main(argv):
         return 2
     command, name = argv[1], argv[2]
     if command == "events":
-        events(name, float(argv[3]))
+        events(name, float(argv[3]), argv[4:] == ["text"])
         return 0
     app = application(name)
     if app is None:

@@ -148,12 +148,15 @@ public:
         return true;
     }
 
-    /// Starts collecting what a screen reader would be told during @p seconds.
-    bool startListening(int seconds)
+    /// Starts collecting what a screen reader would be told during @p seconds; with
+    /// @p textChanges also every change of a text, as a reader that follows typing registers.
+    bool startListening(int seconds, bool textChanges = false)
     {
         m_listener.setProcessEnvironment(m_bus.probeEnvironment());
-        m_listener.start(QStringLiteral("/usr/bin/python3"),
-            { probe, QStringLiteral("events"), applicationName, QString::number(seconds) });
+        QStringList arguments { probe, QStringLiteral("events"), applicationName, QString::number(seconds) };
+        if (textChanges)
+            arguments << QStringLiteral("text");
+        m_listener.start(QStringLiteral("/usr/bin/python3"), arguments);
         return m_listener.waitForReadyRead(15000) && m_listener.readLine().contains("listening");
     }
     /// Everything heard until the listening time ended.
@@ -315,6 +318,8 @@ private Q_SLOTS:
     void messagesAreSpokenOnce();
     void keyboardAlone_data();
     void keyboardAlone();
+    void typedSecretsStayOffTheBus_data();
+    void typedSecretsStayOffTheBus();
     void screenReaderStartsOnSuperAltS();
 
 private:
@@ -634,6 +639,60 @@ void TestAccessibility::keyboardAlone()
             session.saw(event, field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1)),
             qPrintable(line + QStringLiteral(" not in\n") + QString::fromUtf8(session.output())), 10000);
     }
+}
+
+void TestAccessibility::typedSecretsStayOffTheBus_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QString>("visible"); ///< typed in view: a listener hears it
+    QTest::addColumn<QString>("secret"); ///< typed hidden, with a correction: no listener hears any of it
+
+    QTest::newRow("password field") << onePerson(QByteArray()) << QStringList()
+                                    << strings({ "type Quiet-Wordx", "key BackSpace", "type 5", "wait 500" })
+                                    << QString() << QStringLiteral("Quiet-Word5");
+    QTest::newRow("generic: name, then password")
+        << onePerson("    conversation:\n      - prompt: \"Password:\"\n        expect: Quiet-Word5\n")
+        << QStringList { QStringLiteral("--plugin"), QStringLiteral("generic-theme") }
+        << strings({ "type kim", "key Return", "wait 800", "type Quiet-Wordx", "key BackSpace", "type 5", "wait 500" })
+        << QStringLiteral("kim") << QStringLiteral("Quiet-Word5");
+}
+
+void TestAccessibility::typedSecretsStayOffTheBus()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, input);
+    QFETCH(QString, visible);
+    QFETCH(QString, secret);
+
+    QTemporaryDir dir;
+    ScreenReaderSession session(
+        QStringList { QStringLiteral("--scenario"), TestFiles::writeScenario(dir, scenario) } + arguments);
+    QString error;
+    QVERIFY2(session.start(&error), qPrintable(error));
+    // A listener for text changes, as a screen reader registers one.
+    QVERIFY(session.startListening(8, true));
+    for (const QString& step : input)
+        session.run(step);
+    QString inserted;
+    QStringList hidden;
+    for (const QJsonObject& event : session.heard()) {
+        const QString text = event.value(QStringLiteral("text")).toString();
+        const QString contents = event.value(QStringLiteral("contents")).toString();
+        if (event.value(QStringLiteral("event")).toString().startsWith(QLatin1String("object:text-changed:insert")))
+            inserted += text;
+        if (event.value(QStringLiteral("role")).toString() == QLatin1String("password text")
+            && !(text.isEmpty() && contents.isEmpty()))
+            hidden << event.value(QStringLiteral("event")).toString() + QLatin1Char(' ') + text + QLatin1Char(' ')
+                    + contents;
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char('\n'))));
+    for (const QChar c : QStringLiteral("QWx5"))
+        QVERIFY2(!inserted.contains(c), qPrintable(inserted));
+    QVERIFY2(!inserted.contains(secret), qPrintable(inserted));
+    QVERIFY2(inserted.contains(visible), qPrintable(inserted));
 }
 
 void TestAccessibility::screenReaderStartsOnSuperAltS()

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -80,11 +82,29 @@ public:
             driver.key(step.mid(4).toLatin1().constData());
             return true;
         }
+        if (step == QLatin1String("undumpable"))
+            return undumpable(why);
         *why = QStringLiteral("unknown step");
         return false;
     }
 
 private:
+    /// No core file, and (seen from another user) /proc files that only root may read.
+    bool undumpable(QString* why)
+    {
+        const QString proc = QStringLiteral("/proc/%1/").arg(m_process.processId());
+        QFile limits(proc + QStringLiteral("limits"));
+        limits.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : limits.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (line.startsWith("Max core file size") && (fields.value(4) != "0" || fields.value(5) != "0"))
+                *why = QString::fromLatin1(line);
+        }
+        if (geteuid() != 0 && QFileInfo(proc + QStringLiteral("status")).ownerId() != 0)
+            *why = QStringLiteral("its /proc files are its user's");
+        return why->isEmpty();
+    }
+
     bool waitAndFocus(X11Driver& driver, const QString& title, QString* why)
     {
         QElapsedTimer clock;
@@ -215,7 +235,7 @@ void CodegateTest::answers_data()
         return result;
     };
 
-    QTest::newRow("current PIN, Return") << current << steps({ "dialog", "type 1234", "key Return" })
+    QTest::newRow("current PIN, Return") << current << steps({ "dialog", "undumpable", "type 1234", "key Return" })
                                          << QByteArray("1234");
     QTest::newRow("leading zeros kept") << current << steps({ "dialog", "type 0007", "key Return" })
                                         << QByteArray("0007");

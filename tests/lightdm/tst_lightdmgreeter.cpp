@@ -411,17 +411,18 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("expect session plasma") }
         << QStringLiteral("Fresh-Pass2");
     // As LightDM runs it: another user, who may not read its memory; after a failure, a
-    // password change and a success nothing is left of any password, in any encoding. The
-    // passwords are ASCII: xdotool types other characters through a key it remaps for the
-    // moment, which a busy greeter may read after the mapping is gone.
+    // password change and a success nothing is left of any password, in any encoding, nor of
+    // a typo taken back (the field's undo history keeps both). The passwords are ASCII:
+    // xdotool types other characters through a key it remaps for the moment, which a busy
+    // greeter may read after the mapping is gone.
     QTest::newRow("secrets: failed, changed, logged in")
         << QStringList { QStringLiteral("--as-nobody") } << hidden
         << QStringList { QStringLiteral("undumpable"), QStringLiteral("type kim"), QStringLiteral("key Tab"),
-               QStringLiteral("type Wrong-Sentinel-41"), QStringLiteral("locked"), QStringLiteral("key Return"),
-               QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
-               QStringLiteral("expect answer Wrong-Sentinel-41"), QStringLiteral("end fail"),
-               QStringLiteral("scan Wrong-Sentinel-41"), QStringLiteral("wait 2600"),
-               QStringLiteral("type Olden-Sentinel-52"), QStringLiteral("key Return"),
+               QStringLiteral("type Wrong-Sentinel-4x"), QStringLiteral("key BackSpace"), QStringLiteral("type 1"),
+               QStringLiteral("locked"), QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
+               QStringLiteral("prompt secret Password: "), QStringLiteral("expect answer Wrong-Sentinel-41"),
+               QStringLiteral("end fail"), QStringLiteral("scan Wrong-Sentinel-41|Wrong-Sentinel-4x"),
+               QStringLiteral("wait 2600"), QStringLiteral("type Olden-Sentinel-52"), QStringLiteral("key Return"),
                QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
                QStringLiteral("expect answer Olden-Sentinel-52") }
             + change(QStringLiteral("Newer-Sentinel-63"))
@@ -447,6 +448,16 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("scan Switch-Sentinel-92") }
             + thenLogsIn(QStringLiteral("Again-Pass3"))
                                                    << QStringLiteral("Again-Pass3");
+    // An answer typed in view goes with the screen as a password does.
+    QTest::newRow("generic: code in view, sleep")
+        << QStringList { QStringLiteral("--logind"), QStringLiteral("--plugin"), QStringLiteral("generic-theme") }
+        << hidden
+        << QStringList { QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
+               QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer kim"), QStringLiteral("prompt visible Verification code:"),
+               QStringLiteral("wait 500"), QStringLiteral("type 64072953"), QStringLiteral("logind sleep"),
+               QStringLiteral("scan 64072953") }
+        << QString();
     // PAM ends the login after the change: the dialog goes with it, and the screen takes keys again.
     QTest::newRow("expired password, change refused, then again") << QStringList() << hidden
                                                                   << logIn(QStringLiteral("Old-Pass1"))

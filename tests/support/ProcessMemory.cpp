@@ -53,6 +53,57 @@ QList<QPair<QString, QByteArray>> needles(const QString& secret)
     return result;
 }
 
+/// The secret's characters one by one, as UTF-16 units and, where they fit, as Latin-1 bytes.
+QList<QPair<QString, QList<QByteArray>>> spreadNeedles(const QString& secret)
+{
+    // Fewer characters at some stride turn up in any memory by chance.
+    if (secret.size() < 6)
+        return {};
+    QList<QByteArray> utf16;
+    QList<QByteArray> latin1;
+    for (const QChar c : secret) {
+        utf16 << QByteArray(reinterpret_cast<const char*>(&c), sizeof(QChar));
+        latin1 << QByteArray(1, char(c.unicode()));
+    }
+    QList<QPair<QString, QList<QByteArray>>> result { qMakePair(QStringLiteral("UTF-16"), utf16) };
+    if (QString::fromLatin1(secret.toLatin1()) == secret)
+        result << qMakePair(QStringLiteral("Latin-1"), latin1);
+    return result;
+}
+
+constexpr int smallestStride = 4;
+constexpr int largestStride = 64;
+
+/**
+ * The first place below @p limit where @p units stand one every stride bytes, with that
+ * stride; -1 if none.
+ */
+QPair<int, int> findSpread(const QByteArray& buffer, int limit, const QList<QByteArray>& units)
+{
+    const char* data = buffer.constData();
+    const int size = buffer.size();
+    const QByteArray& first = units.first();
+    const int span = units.size() - 1;
+    for (int at = 0; at < limit;) {
+        const void* hit = std::memchr(data + at, first.at(0), std::size_t(limit - at));
+        if (!hit)
+            break;
+        at = int(static_cast<const char*>(hit) - data);
+        if (std::memcmp(data + at, first.constData(), std::size_t(qMin(first.size(), size - at))) == 0) {
+            for (int stride = smallestStride; stride <= largestStride && at + span * stride + first.size() <= size;
+                 ++stride) {
+                int i = 1;
+                while (i <= span && std::memcmp(data + at + i * stride, units.at(i).constData(), first.size()) == 0)
+                    ++i;
+                if (i > span)
+                    return qMakePair(at, stride);
+            }
+        }
+        ++at;
+    }
+    return qMakePair(-1, 0);
+}
+
 } // namespace
 
 ProcessMemory::ProcessMemory(qint64 pid)
@@ -80,8 +131,10 @@ QStringList ProcessMemory::findSecret(const QString& secret)
     if (fd < 0)
         return { QStringLiteral("cannot read the memory: %1").arg(QString::fromLocal8Bit(strerror(errno))) };
     const auto wanted = needles(secret);
+    const auto spread = spreadNeedles(secret);
     constexpr quint64 chunk = 1 << 20;
-    constexpr quint64 overlap = 256;
+    // Enough for the widest spread of the whole secret to lie in one read.
+    const quint64 overlap = qMax<quint64>(256, quint64(secret.size()) * 2 * largestStride);
     QByteArray buffer;
     for (const Mapping& mapping : writableMappings(m_pid)) {
         for (quint64 at = mapping.start; at < mapping.end; at += chunk) {
@@ -91,13 +144,21 @@ QStringList ProcessMemory::findSecret(const QString& secret)
             if (got <= 0)
                 break;
             buffer.truncate(int(got));
+            const auto report = [&](const QString& what, int found) {
+                finds << QStringLiteral("%1 in %2 at 0x%3").arg(what, mapping.name).arg(at + quint64(found), 0, 16);
+                if (qEnvironmentVariableIsSet("VESTIBULE_SCAN_CONTEXT"))
+                    finds << QString::fromLatin1(buffer.mid(qMax(0, found - 96), 192).toHex(' '));
+            };
             for (const auto& [name, bytes] : wanted) {
                 const int found = buffer.indexOf(bytes);
-                if (found >= 0 && quint64(found) < chunk) {
-                    finds << QStringLiteral("%1 in %2 at 0x%3").arg(name, mapping.name).arg(at + quint64(found), 0, 16);
-                    if (qEnvironmentVariableIsSet("VESTIBULE_SCAN_CONTEXT"))
-                        finds << QString::fromLatin1(buffer.mid(qMax(0, found - 96), 192).toHex(' '));
-                }
+                if (found >= 0 && quint64(found) < chunk)
+                    report(name, found);
+            }
+            const int limit = int(qMin<quint64>(chunk, quint64(buffer.size())));
+            for (const auto& [name, units] : spread) {
+                const auto [found, stride] = findSpread(buffer, limit, units);
+                if (found >= 0)
+                    report(QStringLiteral("%1 every %2 bytes").arg(name).arg(stride), found);
             }
         }
     }

@@ -20,8 +20,10 @@ public:
     bool readable();
     /**
      * Where @p secret stands in writable memory, in UTF-8, UTF-16 and Latin-1, whole or as
-     * its first eight characters: one line per find ("UTF-16 prefix in [heap]"); none if clean.
-     * With VESTIBULE_SCAN_CONTEXT set, each find is followed by the bytes around it in hex.
+     * its first eight characters, and whole with its characters spread one every 4 to 64
+     * bytes (as a list of records keeps them): one line per find ("UTF-16 prefix in [heap]",
+     * "UTF-16 every 16 bytes in [heap]"); none if clean. With VESTIBULE_SCAN_CONTEXT set,
+     * each find is followed by the bytes around it in hex.
      */
     QStringList findSecret(const QString& secret);
     /// A "Name:" line's value of /proc/PID/status, such as "VmLck" (in kB) or "Uid".

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "PinOutput.h"
 
+#include "Secrets.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,16 +31,18 @@ bool PinOutput::write(const QString& pin)
 {
     if (m_descriptor < 0)
         return false;
-    const QByteArray bytes = pin.toUtf8();
+    QByteArray bytes = pin.toUtf8();
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(m_descriptor, bytes.constData() + written, bytes.size() - written);
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0)
-            return false;
+            break;
         written += result;
     }
+    const bool complete = written == bytes.size();
+    Secrets::wipe(bytes);
     // Unbuffered: once write() has taken every byte, nothing is left to flush.
-    return true;
+    return complete;
 }

@@ -20,8 +20,8 @@ public:
     PinOutput(const PinOutput&) = delete;
     PinOutput& operator=(const PinOutput&) = delete;
 
-    /// Writes @p pin as UTF-8, without a line break, to the caller's standard output.
-    /// Returns false when not all of it got there.
+    /// Writes @p pin as UTF-8, without a line break, to the caller's standard output, and
+    /// overwrites the bytes it wrote from. Returns false when not all of it got there.
     bool write(const QString& pin);
 
 private:

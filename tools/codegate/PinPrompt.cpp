@@ -3,6 +3,7 @@
 #include "PinPrompt.h"
 
 #include "Dialog.h"
+#include "Secrets.h"
 
 #include <QEventLoop>
 
@@ -17,7 +18,11 @@ QString PinPrompt::ask(bool currentPinMode)
         dialog.show();
         dialog.activateWindow();
         loop.exec();
-        if (dialog.validateWithMessages())
-            return dialog.pin();
+        const bool taken = dialog.validateWithMessages();
+        QString pin = taken ? Secrets::detached(dialog.pin()) : QString();
+        // Whether taken or asked again, nothing typed stays in the dialog's fields.
+        Secrets::wipeFields(&dialog);
+        if (taken)
+            return pin;
     }
 }

@@ -12,6 +12,7 @@
 class PinPrompt
 {
 public:
-    /// Needs a QApplication. Returns the accepted PIN, never an empty one.
+    /// Needs a QApplication. Returns the accepted PIN, never an empty one, in a string of its
+    /// own for the caller to wipe; the dialogs' fields are wiped.
     static QString ask(bool currentPinMode);
 };

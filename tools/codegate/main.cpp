@@ -3,11 +3,14 @@
 #include "PinOutput.h"
 #include "PinPrompt.h"
 #include "PromptTranslations.h"
+#include "Secrets.h"
 
 #include <QApplication>
 #include <QByteArray>
 
 #include <cstdio>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -28,6 +31,11 @@ int main(int argc, char** argv)
         std::fputs("codegate PIN1LABELTXT or PIN2LABELTXT\n", stderr);
         return 0;
     }
+    // A PIN is typed here: no other process of the user reads this memory, no crash writes it out.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const struct rlimit noCore = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+
     // Taken before QApplication removes the options it knows from argv.
     const bool currentPinMode = qstrcmp(argv[1], "PIN1LABELTXT") == 0;
 
@@ -39,9 +47,13 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     PromptTranslations::install();
+    // The fields keep the PIN in locked pages, in no undo history, and away from screen readers.
+    Secrets::guardFields();
 
-    const QString pin = PinPrompt::ask(currentPinMode);
-    if (!output.write(pin)) {
+    QString pin = PinPrompt::ask(currentPinMode);
+    const bool written = output.write(pin);
+    Secrets::wipe(pin);
+    if (!written) {
         // The caller would otherwise take an exit status of 0 for a PIN it never received.
         std::fputs("codegate: can't write the PIN to standard output\n", stderr);
         return 1;
