@@ -83,6 +83,10 @@ void LightDmGreeter::start()
             return std::make_unique<LightDmBackend>(
                 &m_greeter, [this](const QString& user) { return m_seen.lastSession(user); }, m_connected, managers);
         });
+        QStringList sessionTypes;
+        for (const SessionDescription& session : hostSetup.sessions)
+            sessionTypes << session.type;
+        m_seen.setInstalledSessions(sessionTypes);
         m_seen.readHomes(hostSetup.accounts);
         if (hostSetup.listUsers)
             listLaterUsers(hostSetup.accounts);

@@ -113,9 +113,30 @@ QVariantMap propertiesOf(const QDBusMessage& reply)
 
 } // namespace
 
-QString SeenUsers::dmrcSession(const QByteArray& dmrc)
+bool SeenUsers::isSessionName(const QString& session)
 {
     static const QRegularExpression sessionName(QStringLiteral("^[A-Za-z0-9._+-]{1,255}$"));
+    return sessionName.match(session).hasMatch();
+}
+
+void SeenUsers::setInstalledSessions(const QStringList& types)
+{
+    m_installedSessions = QSet<QString>(types.cbegin(), types.cend());
+}
+
+bool SeenUsers::takesSession(const QString& user, const QString& session) const
+{
+    if (isSessionName(session) && m_installedSessions.contains(session))
+        return true;
+    // Said without the name: whoever set it may have made it to be shown, or to reach this log.
+    reportOnStderr(
+        QStringLiteral("the last session AccountsService keeps for %1 is not an installed session; it is ignored")
+            .arg(user));
+    return false;
+}
+
+QString SeenUsers::dmrcSession(const QByteArray& dmrc)
+{
     bool inDesktop = false;
     QString session;
     for (const QByteArray& rawLine : dmrc.split('\n')) {
@@ -128,7 +149,7 @@ QString SeenUsers::dmrcSession(const QByteArray& dmrc)
                 session = QString::fromUtf8(line.mid(equals + 1).trimmed());
         }
     }
-    return sessionName.match(session).hasMatch() ? session : QString();
+    return isSessionName(session) ? session : QString();
 }
 
 QString SeenUsers::lastSession(const QString& user) const
@@ -187,7 +208,9 @@ void SeenUsers::askAccountsService()
                     QString session = values.value(QStringLiteral("XSession")).toString();
                     if (session.isEmpty())
                         session = values.value(QStringLiteral("Session")).toString();
-                    if (account.isValid() && !session.isEmpty())
+                    // Any user may set their own (SetXSession): it is taken only when it has the
+                    // form ~/.dmrc's must have and names a session of this machine.
+                    if (account.isValid() && !session.isEmpty() && takesSession(account.name, session))
                         m_accountsServiceSessions.insert(account.name, session);
                     if (account.isValid() && !values.value(QStringLiteral("SystemAccount")).toBool())
                         m_answer << account;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 /**
@@ -29,11 +30,15 @@ public:
     void askAccountsService();
     /// Reads the faces and last sessions in the home directories of @p accounts; homesRead() brings the faces.
     void readHomes(const QList<PasswdLine>& accounts);
+    /// The session types of this machine: a last session from AccountsService that names none of them is ignored.
+    void setInstalledSessions(const QStringList& types);
     /// The session @p user chose last, as far as known yet: AccountsService's, else ~/.dmrc's; empty when unknown.
     QString lastSession(const QString& user) const;
 
     /// The Session key of a ~/.dmrc file's [Desktop] group; empty when it has none that names a session.
     static QString dmrcSession(const QByteArray& dmrc);
+    /// Whether @p session has the form of a session type (a desktop file's name, no path, no markup).
+    static bool isSessionName(const QString& session);
 
 Q_SIGNALS:
     /// The people's accounts AccountsService keeps.
@@ -42,6 +47,10 @@ Q_SIGNALS:
     void homesRead(const QMap<QString, QImage>& faces);
 
 private:
+    /// Whether @p session, which AccountsService keeps for @p user, is one of this machine's; says so when not.
+    bool takesSession(const QString& user, const QString& session) const;
+
+    QSet<QString> m_installedSessions;
     QHash<QString, QString> m_accountsServiceSessions;
     QHash<QString, QString> m_dmrcSessions;
     QList<PasswdLine> m_answer; ///< AccountsService's users while their details come

@@ -8,9 +8,8 @@
 #include "LightDmDaemonDouble.h"
 #include "PrivateXServer.h"
 #include "ProcessMemory.h"
+#include "ScreenPixels.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,8 +17,6 @@
 
 #include <memory>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 using Daemon = LightDmDaemonDouble;
@@ -30,46 +27,11 @@ namespace
 /// The peak RSS the greeter may reach with every face read, in KiB.
 constexpr int mostPeakKiB = 150 * 1024;
 
-QByteArray magentaFace()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 bool write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
         && file.write(bytes) == bytes.size();
-}
-
-/// How many pixels of the X server's root window are magenta; -1 when it cannot be read.
-int magentaPixels()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return -1;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    int count = image ? 0 : -1;
-    for (int y = 0; image && y < attributes.height; ++y) {
-        for (int x = 0; x < attributes.width; ++x) {
-            const QRgb pixel = QRgb(XGetPixel(image, x, y));
-            if (qRed(pixel) > 220 && qGreen(pixel) < 40 && qBlue(pixel) > 220)
-                ++count;
-        }
-    }
-    if (image)
-        XDestroyImage(image);
-    XCloseDisplay(display);
-    return count;
 }
 
 bool greeterShows()
@@ -115,17 +77,17 @@ void GreeterFacesTest::initTestCase()
 
     using namespace HostilePictures;
     const QString elsewhere = m_root.filePath(QStringLiteral("elsewhere/picture.png"));
-    QVERIFY(write(elsewhere, magentaFace()));
+    QVERIFY(write(elsewhere, ScreenPixels::magentaFace()));
     const uint tester = geteuid() == 0 ? 1000 : geteuid();
     const uint someoneElse = tester + 1;
     // clang-format off
     const QList<std::tuple<const char*, QByteArray, uint>> accounts {
-        { "kim", magentaFace(), tester },
+        { "kim", ScreenPixels::magentaFace(), tester },
         { "lea", textBomb(1045437), tester },
         { "max", png(4096, 4096, 16, 6), tester },
         { "nia", jpeg(4096, 4096, 3, 23000), tester },
         { "oto", QByteArray(), tester }, // a hard link to another's picture
-        { "pia", magentaFace(), someoneElse },
+        { "pia", ScreenPixels::magentaFace(), someoneElse },
     };
     // clang-format on
     QByteArray passwd;
@@ -167,7 +129,7 @@ void GreeterFacesTest::initTestCase()
         { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("640"), QStringLiteral("502"),
             QStringLiteral("click"), QStringLiteral("1") });
     QTest::qWait(1000);
-    m_magenta = magentaPixels();
+    m_magenta = ScreenPixels::magentaPixels();
     m_peakKiB
         = ProcessMemory(daemon.processId()).status(QStringLiteral("VmHWM")).section(QLatin1Char(' '), 0, 0).toInt();
     daemon.stop();

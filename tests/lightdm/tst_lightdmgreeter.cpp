@@ -5,24 +5,25 @@
 // test's own, driven with xdotool keys as a user at the keyboard would. Each row is a script
 // of what the user does, what the daemon sends and what it must receive.
 #include "EventLoopProbe.h"
+#include "FakeAccountsService.h"
+#include "HostilePictures.h"
 #include "LightDmDaemonDouble.h"
 #include "PrivateSystemBus.h"
 #include "PrivateXServer.h"
 #include "ProcessMemory.h"
+#include "ScreenPixels.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,92 +64,6 @@ QString fileHolding(const QString& dir, const QByteArray& secret)
             return file.fileName();
     }
     return QString();
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data)
-{
-    static quint32 table[256];
-    if (!table[1]) {
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-    }
-    const QByteArray typed = QByteArray(type) + data;
-    quint32 crc = 0xffffffffu;
-    for (const char byte : typed)
-        crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
-    QByteArray chunk;
-    QDataStream stream(&chunk, QIODevice::WriteOnly);
-    stream << quint32(data.size());
-    chunk += typed;
-    QDataStream tail(&chunk, QIODevice::Append);
-    tail << (crc ^ 0xffffffffu);
-    return chunk;
-}
-
-/// A valid black-and-white PNG of @p side × @p side pixels, small on disk and huge decoded.
-QByteArray hugePng(quint32 side)
-{
-    QByteArray header;
-    QDataStream stream(&header, QIODevice::WriteOnly);
-    stream << side << side << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
-    const QByteArray rows(int((1 + (side + 7) / 8) * side), '\0');
-    const QByteArray zlib = qCompress(rows, 9).mid(4);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlib)
-        + pngChunk("IEND", QByteArray());
-}
-
-QByteArray magentaPng()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-/// What the X server's root window shows; null when the server cannot be read.
-QImage screenImage()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return QImage();
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    QImage screen(attributes.width, attributes.height, QImage::Format_RGB32);
-    for (int y = 0; image && y < attributes.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(screen.scanLine(y));
-        for (int x = 0; x < attributes.width; ++x)
-            line[x] = QRgb(XGetPixel(image, x, y)) | 0xff000000u;
-    }
-    if (image)
-        XDestroyImage(image);
-    XCloseDisplay(display);
-    return image ? screen : QImage();
-}
-
-/// How many pixels of the X server's root window are magenta.
-int magentaPixels()
-{
-    const QImage screen = screenImage();
-    if (screen.isNull())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
-        for (int x = 0; x < screen.width(); ++x) {
-            if (qRed(line[x]) > 220 && qGreen(line[x]) < 40 && qBlue(line[x]) > 220)
-                ++count;
-        }
-    }
-    return count;
 }
 
 /**
@@ -492,6 +407,18 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("scan Secret-Pass1"),
                QStringLiteral("end ok kim"), QStringLiteral("expect session plasma") }
         << QStringLiteral("Secret-Pass1");
+    // Markup from PAM and from a user's own AccountsService record is shown as text: read as
+    // markup, each <img> would have the screen read the pipe (%PIPE%) and wait for good. The
+    // session name, not installed, is not asked for.
+    const QString markup = QStringLiteral("<img src=\"%PIPE%\"><b>Plasma</b>");
+    QTest::newRow("markup is text") << QStringList { QStringLiteral("--accounts-session=") + markup } << hidden
+                                    << logIn(QStringLiteral("Secret-Pass1"))
+            + QStringList { QStringLiteral("expect answer Secret-Pass1"),
+                  QStringLiteral("prompt info ") + markup + QStringLiteral("|visible ") + markup,
+                  QStringLiteral("wait 800"), QStringLiteral("type 2468"), QStringLiteral("key Return"),
+                  QStringLiteral("expect answer 2468"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma") }
+                                    << QStringLiteral("Secret-Pass1");
     // The theme's countdown runs, then the daemon's auto-login session is asked for.
     QTest::newRow("auto-login after the countdown")
         << QStringList()
@@ -517,6 +444,10 @@ void LightDmGreeterTest::conversation()
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    const QString pipe = home.filePath(QStringLiteral("pipe"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (QStringList* texts : { &arguments, &script })
+        texts->replaceInStrings(QStringLiteral("%PIPE%"), pipe);
     QString program = greeterProgram;
     if (arguments.removeAll(QStringLiteral("--as-nobody"))) {
         if (geteuid() != 0)
@@ -549,6 +480,21 @@ void LightDmGreeterTest::conversation()
         QVERIFY(m_bus->startLogind(QStringLiteral(FAKE_LOGIN1), QStringList()));
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
         environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c1"));
+    }
+    // kim's own AccountsService record names the session given.
+    std::unique_ptr<FakeAccountsService> accounts;
+    const QString accountsOption = QStringLiteral("--accounts-session=");
+    const QStringList accountsSession = arguments.filter(QRegularExpression(QLatin1Char('^') + accountsOption));
+    if (!accountsSession.isEmpty()) {
+        arguments.removeAll(accountsSession.first());
+        if (!m_bus) {
+            m_bus = std::make_unique<PrivateSystemBus>();
+            QVERIFY(m_bus->start());
+        }
+        accounts = std::make_unique<FakeAccountsService>(PrivateSystemBus::address());
+        QVERIFY(accounts->isRunning());
+        accounts->addUser(QStringLiteral("kim"), 1000, home.path(), accountsSession.first().mid(accountsOption.size()));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
     }
     QList<QPair<QString, QString>> hintPairs;
     for (const QString& hint : qAsConst(hints))
@@ -614,7 +560,7 @@ void LightDmGreeterTest::untrustedFace()
     const QString home = root.filePath(QStringLiteral("home/kim"));
     QVERIFY(QDir().mkpath(home));
     const QString face = home + QStringLiteral("/.face.icon");
-    const QByteArray valid = magentaPng();
+    const QByteArray valid = ScreenPixels::magentaFace();
     const auto write = [&face](const QByteArray& bytes) {
         QFile file(face);
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -626,7 +572,7 @@ void LightDmGreeterTest::untrustedFace()
     else if (kind == QLatin1String("large"))
         QVERIFY(write(valid + QByteArray((1 << 20) + 1, '\0')));
     else if (kind == QLatin1String("huge"))
-        QVERIFY(write(hugePng(30000)));
+        QVERIFY(write(HostilePictures::png(30000, 30000, 1, 0)));
     else if (kind == QLatin1String("truncated"))
         QVERIFY(write(valid.left(valid.size() / 2)));
     else
@@ -657,7 +603,7 @@ void LightDmGreeterTest::untrustedFace()
                  5000),
         daemon.output().constData());
     QTest::qWait(1000);
-    const int magenta = magentaPixels();
+    const int magenta = ScreenPixels::magentaPixels();
     daemon.stop();
     const bool reported = daemon.output().contains("the face of kim is not shown");
     QVERIFY2(reported == (kind != QLatin1String("valid") && kind != QLatin1String("valid admin")),
@@ -760,7 +706,7 @@ void LightDmGreeterTest::waitsForNothing()
         // A logind that answers takes the name: the power buttons come in the bottom right
         // quarter, where nothing else moves (the clock and the text cursor are elsewhere).
         const auto corner = [] {
-            const QImage screen = screenImage();
+            const QImage screen = ScreenPixels::screenImage();
             return screen.copy(screen.width() / 2, screen.height() * 3 / 4, screen.width() / 2, screen.height() / 4);
         };
         const QImage before = corner();
