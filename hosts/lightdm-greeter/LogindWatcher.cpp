@@ -66,6 +66,7 @@ LogindWatcher::LogindWatcher(QObject* parent)
     connect(owner, &QDBusServiceWatcher::serviceOwnerChanged, this,
         [this](const QString&, const QString&, const QString& newOwner) {
             releaseSleep();
+            m_awaited = 0;
             if (!newOwner.isEmpty())
                 holdSleep();
         });
@@ -74,18 +75,21 @@ LogindWatcher::LogindWatcher(QObject* parent)
 
 void LogindWatcher::holdSleep()
 {
-    if (m_sleepInhibitor >= 0 || m_askingForInhibitor)
+    if (m_sleepInhibitor >= 0 || m_awaited)
         return;
     QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     ask.setArguments({ QStringLiteral("sleep"), QStringLiteral("vestibule"),
         QStringLiteral("Wiping what was typed at the login screen"), QStringLiteral("delay") });
     // Never waited for: a logind that does not answer leaves the screen alone.
-    m_askingForInhibitor = true;
+    const int request = m_awaited = ++m_requests;
     auto* call = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(ask), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* done) {
         done->deleteLater();
-        m_askingForInhibitor = false;
+        // A logind that has gone since it was asked holds nothing for us.
+        if (request != m_awaited)
+            return;
+        m_awaited = 0;
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *done;
         if (reply.isError() || !reply.value().isValid()) {
             // logind's own delay before sleep then runs without us: the wipe may come too late.

@@ -37,5 +37,6 @@ private:
     void releaseSleep();
 
     int m_sleepInhibitor = -1; ///< logind's delay inhibitor, a descriptor of our own
-    bool m_askingForInhibitor = false;
+    int m_requests = 0; ///< inhibitors asked for so far
+    int m_awaited = 0; ///< the request whose answer is awaited, 0 for none: older answers are dropped
 };
