@@ -162,11 +162,14 @@ int main(int argc, char** argv)
         { "PNG 4096x4096 8-bit RGBA, interlaced", [] { return png(4096, 4096, 8, 6, true); } },
         { "PNG 4096x4096 8-bit grey", [] { return png(4096, 4096, 8, 0); } },
         { "PNG 4096x4096 8-bit RGB (allowed)", [] { return png(4096, 4096, 8, 2); } },
+        { "PNG 1x1, 1 GiB of data after its pixel (1 MiB)", [] { return trailingData(1045437); } },
         { "JPEG 4096x4096 baseline (allowed)", [] { return jpeg(4096, 4096, 3, 1); } },
         { "JPEG 4096x4096 progressive, 10 scans", [] { return jpeg(4096, 4096, 3, 10); } },
         { "JPEG 4096x4096 progressive, 23000 scans (1 MiB)", [] { return jpeg(4096, 4096, 3, 23000); } },
         { "JPEG 4096x4096 grey progressive, 2000 scans", [] { return jpeg(4096, 4096, 1, 2000); } },
         { "JPEG 2048x2048 grey progressive, 100 scans (allowed)", [] { return jpeg(2048, 2048, 1, 100); } },
+        { "JPEG 4096x4096 grey, 100 refinement scans", [] { return jpeg(4096, 4096, 1, 100, true); } },
+        { "JPEG 1024x1024 grey, 100 refinement scans (allowed)", [] { return jpeg(1024, 1024, 1, 100, true); } },
     };
     std::printf("%-52s %9s | %-28s | %-28s\n", "picture", "bytes", "QImageReader: peak MiB, CPU s",
         "UntrustedImage: peak MiB, CPU s");

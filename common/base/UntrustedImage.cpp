@@ -153,6 +153,54 @@ bool readBounded(const QString& path, const UntrustedImage::Limits& limits, QByt
     return ok;
 }
 
+/**
+ * What decodes at once in the whole process, charged with what each decoding costs: faces
+ * are read several at a time and the theme's pictures on a thread of their own, and together
+ * they take no more than one picture may. A picture waits until there is room for it; small
+ * ones pass each other.
+ */
+class DecodingRoom
+{
+public:
+    explicit DecodingRoom(qint64 cost)
+        : m_cost(std::min(cost, room))
+    {
+        std::unique_lock<std::mutex> lock(mutex());
+        condition().wait(lock, [this] { return taken() + m_cost <= room; });
+        taken() += m_cost;
+    }
+    ~DecodingRoom()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex());
+            taken() -= m_cost;
+        }
+        condition().notify_all();
+    }
+    DecodingRoom(const DecodingRoom&) = delete;
+    DecodingRoom& operator=(const DecodingRoom&) = delete;
+
+private:
+    static constexpr qint64 room = 64 << 20;
+    static std::mutex& mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::condition_variable& condition()
+    {
+        static std::condition_variable shared;
+        return shared;
+    }
+    static qint64& taken()
+    {
+        static qint64 shared = 0;
+        return shared;
+    }
+
+    const qint64 m_cost;
+};
+
 } // namespace
 
 UntrustedImage::Limits UntrustedImage::faceLimits()
@@ -164,7 +212,8 @@ UntrustedImage::Limits UntrustedImage::themeLimits()
 {
     // Debian's own wallpapers are links into /usr/share and /etc/alternatives. An 8192×8192
     // picture is shown at up to 4K: only 8-bit colour PNGs and JPEGs are read that large
-    // within the budget. An SVG is bounded by its file's size and drawn at the size shown.
+    // within the budget. An SVG is drawn at the size shown, or, read at its own size, at the
+    // size it names, fitted within 8192×8192 and the budget.
     return { 32 << 20, 8192, false, { QByteArrayLiteral("png"), QByteArrayLiteral("jpeg"), QByteArrayLiteral("svg") },
         64 << 20, std::nullopt };
 }
@@ -216,16 +265,20 @@ QImage UntrustedImage::decode(const QByteArray& bytes, const QSize& shownSize, c
         refuse(error, tr("is not a picture whose size can be read"));
         return QImage();
     }
-    // A vector picture is drawn at the size shown, whatever size it names.
+    // A vector picture is drawn at the size shown, whatever size it names, within the budget.
+    // The pictures an SVG holds as data: URLs are decoded by Qt without the walk above: SVGs
+    // are read only from themes, which the administrator installs.
     const bool vector = format == "svg";
     const QString tooLarge = vector ? QString() : UntrustedImageFormats::sizeRefusal(size, limits);
     if (!tooLarge.isEmpty()) {
         refuse(error, tooLarge);
         return QImage();
     }
-    const QSize decoded = UntrustedImageFormats::decodedSize(size, shownSize);
+    const QSize decoded = vector ? UntrustedImageFormats::vectorSize(size, shownSize, limits)
+                                 : UntrustedImageFormats::decodedSize(size, shownSize);
     if (decoded != size)
         reader.setScaledSize(decoded);
+    const DecodingRoom room(screened.cost > 0 ? screened.cost : qint64(decoded.width()) * decoded.height() * 4);
     QImage image = reader.read();
     if (image.isNull())
         refuse(error, tr("cannot be decoded: %1").arg(reader.errorString()));

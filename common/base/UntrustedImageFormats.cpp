@@ -1,24 +1,27 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-// What Qt's PNG and JPEG readers would do with a picture, worked out from its own structure
-// before they see it. Qt's PNG reader reads every chunk before the picture data to answer
-// size(), and libpng inflates each compressed text up to megabytes, which Qt then copies
-// twice; only 8-bit colour pictures that are not interlaced are scaled while they are read,
-// every other kind is decoded whole first. A progressive JPEG keeps every coefficient of the
-// picture in memory and goes over them once per scan, and a file may hold thousands of scans.
+// What Qt's PNG reader would do with a picture, worked out from its chunks before it sees
+// them (JPEG: UntrustedImageJpeg.cpp). Qt's PNG reader reads every chunk before the picture
+// data to answer size(), and libpng inflates each compressed text up to megabytes, which Qt
+// then copies twice; only 8-bit colour pictures that are not interlaced are scaled while they
+// are read, every other kind is decoded whole first; after the last row, libpng inflates
+// whatever compressed data is left.
 #include "UntrustedImage_p.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
 
 namespace UntrustedImageFormats
-{
-namespace
 {
 
 QString tr(const char* text)
@@ -29,11 +32,6 @@ QString tr(const char* text)
 Screened refused(const QString& reason)
 {
     return { QByteArray(), reason };
-}
-
-quint32 bigEndian32(const QByteArray& bytes, qint64 at)
-{
-    return qFromBigEndian<quint32>(bytes.constData() + at);
 }
 
 quint16 bigEndian16(const QByteArray& bytes, qint64 at)
@@ -53,7 +51,13 @@ Screened overBudget(qint64 cost, const UntrustedImage::Limits& limits)
         tr("would take %1 MiB to decode, more than %2 MiB").arg(mebibytes(cost), mebibytes(limits.maxDecodedBytes)));
 }
 
-// ---- PNG ----
+namespace
+{
+
+quint32 bigEndian32(const QByteArray& bytes, qint64 at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
 
 const QByteArray pngSignature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
 
@@ -113,7 +117,6 @@ struct PngHeader {
     bool interlaced = false;
     bool transparency = false; ///< a tRNS chunk
     bool palette = false; ///< a PLTE chunk
-    bool data = false; ///< an IDAT chunk
 };
 
 bool readPngHeader(const QByteArray& bytes, qint64 at, PngHeader* header)
@@ -178,11 +181,60 @@ qint64 pngCost(const PngHeader& header, const QSize& shownSize)
     return scaled ? decoded + pixels * copyDepth + targetBytes : decoded;
 }
 
+/// The bytes of the filtered rows, each led by its filter type, of every pass of the picture.
+qint64 pngRawBytes(const PngHeader& header)
+{
+    const int channels[] = { 1, 0, 3, 1, 2, 0, 4 };
+    const qint64 bitsPerPixel = qint64(header.depth) * channels[header.colourType];
+    const auto rows = [bitsPerPixel](qint64 wide, qint64 high) {
+        return wide > 0 && high > 0 ? high * (1 + (wide * bitsPerPixel + 7) / 8) : 0;
+    };
+    if (!header.interlaced)
+        return rows(header.width, header.height);
+    // Adam7: where each pass starts, across and down, and how far apart its pixels are.
+    constexpr int passes[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 }, { 0, 2, 2, 4 },
+        { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+    qint64 total = 0;
+    for (const auto& pass : passes) {
+        total += rows((qint64(header.width) - pass[0] + pass[2] - 1) / pass[2],
+            (qint64(header.height) - pass[1] + pass[3] - 1) / pass[3]);
+    }
+    return total;
+}
+
+/**
+ * Whether the picture's data, the IDAT chunks at @p spans, inflates to no more than its rows:
+ * libpng would inflate the rest after the last row, and a megabyte of zeros deflated holds a
+ * gigabyte. A stream that is damaged or ends early is libpng's to report.
+ */
+bool pngDataFits(const QByteArray& bytes, const std::vector<std::pair<qint64, quint32>>& spans, qint64 rawBytes)
+{
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    std::array<Bytef, 32 * 1024> scratch;
+    qint64 produced = 0;
+    int status = Z_OK;
+    for (const auto& [at, length] : spans) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + at));
+        stream.avail_in = length;
+        while (status == Z_OK && stream.avail_in > 0 && produced <= rawBytes) {
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            produced += qint64(scratch.size() - stream.avail_out);
+        }
+    }
+    inflateEnd(&stream);
+    return produced <= rawBytes;
+}
+
 Screened screenPng(const QByteArray& bytes, const QSize& shownSize, const UntrustedImage::Limits& limits)
 {
     const QString damaged = tr("is a damaged PNG picture");
     QByteArray kept = pngSignature;
     PngHeader header;
+    std::vector<std::pair<qint64, quint32>> data; // where each IDAT chunk's data is
     for (qint64 at = pngSignature.size();;) {
         if (at + 12 > bytes.size())
             return refused(tr("is a PNG picture that ends early"));
@@ -201,7 +253,8 @@ Screened screenPng(const QByteArray& bytes, const QSize& shownSize, const Untrus
                 return refused(damaged);
             header.palette |= std::memcmp(type, "PLTE", 4) == 0;
             header.transparency |= std::memcmp(type, "tRNS", 4) == 0;
-            header.data |= std::memcmp(type, "IDAT", 4) == 0;
+            if (std::memcmp(type, "IDAT", 4) == 0)
+                data.emplace_back(at + 8, length);
             kept.append(bytes.constData() + at, int(12 + length));
             if (std::memcmp(type, "IEND", 4) == 0)
                 break;
@@ -212,7 +265,7 @@ Screened screenPng(const QByteArray& bytes, const QSize& shownSize, const Untrus
         // Texts, colour profiles, animation and the rest: left out.
         at += 12 + length;
     }
-    if (!header.data || (header.colourType == 3 && !header.palette))
+    if (data.empty() || (header.colourType == 3 && !header.palette))
         return refused(damaged);
     const QSize size(int(header.width), int(header.height));
     const QString tooLarge = sizeRefusal(size, limits);
@@ -221,209 +274,35 @@ Screened screenPng(const QByteArray& bytes, const QSize& shownSize, const Untrus
     const qint64 cost = pngCost(header, shownSize);
     if (cost > limits.maxDecodedBytes)
         return overBudget(cost, limits);
-    return { kept, QString() };
-}
-
-// ---- JPEG ----
-
-/// Scans a progressive picture may hold: common encoders write about ten, optimising ones a few dozen.
-constexpr int mostJpegScans = 100;
-
-struct JpegFrame {
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    int sampling[4][2] = {}; ///< each component's horizontal and vertical sampling factor
-    bool progressive = false;
-    int scans = 0;
-};
-
-enum class FrameKind { NotAFrame, Read, NotRead };
-
-FrameKind frameKind(uchar marker)
-{
-    switch (marker) {
-    case 0xc0: // baseline
-    case 0xc1: // extended sequential
-    case 0xc2: // progressive
-    case 0xc9: // sequential, arithmetic coding
-    case 0xca: // progressive, arithmetic coding
-        return FrameKind::Read;
-    case 0xc3: // lossless and hierarchical kinds, which libjpeg does not decode
-    case 0xc5:
-    case 0xc6:
-    case 0xc7:
-    case 0xcb:
-    case 0xcd:
-    case 0xce:
-    case 0xcf:
-        return FrameKind::NotRead;
-    default:
-        return FrameKind::NotAFrame;
-    }
-}
-
-/// Whether a segment is one the decoder needs: tables, restart interval, JFIF and Adobe's colour transform.
-bool jpegSegmentKept(uchar marker)
-{
-    return marker == 0xc4 || marker == 0xcc || marker == 0xdb || marker == 0xdd || marker == 0xe0 || marker == 0xee;
-}
-
-bool readJpegFrame(const QByteArray& bytes, qint64 at, quint16 length, uchar marker, JpegFrame* frame)
-{
-    if (length < 8)
-        return false;
-    frame->height = bigEndian16(bytes, at + 1);
-    frame->width = bigEndian16(bytes, at + 3);
-    frame->components = byteAt(bytes, at + 5);
-    frame->progressive = marker == 0xc2 || marker == 0xca;
-    // Qt shows grey, colour and CMYK pictures: one, three or four components.
-    if (byteAt(bytes, at) != 8 || (frame->components != 1 && frame->components != 3 && frame->components != 4)
-        || length < 6 + 3 * frame->components)
-        return false;
-    for (int i = 0; i < frame->components; ++i) {
-        const uchar factors = byteAt(bytes, at + 7 + 3 * i);
-        frame->sampling[i][0] = factors >> 4;
-        frame->sampling[i][1] = factors & 0x0f;
-        if (frame->sampling[i][0] < 1 || frame->sampling[i][0] > 4 || frame->sampling[i][1] < 1
-            || frame->sampling[i][1] > 4)
-            return false;
-    }
-    return true;
-}
-
-/// Where the entropy-coded data that follows a scan header ends: at the next marker that is not a restart.
-qint64 endOfScanData(const QByteArray& bytes, qint64 at)
-{
-    const char* data = bytes.constData();
-    while (at + 1 < bytes.size()) {
-        const void* found = std::memchr(data + at, 0xff, size_t(bytes.size() - at - 1));
-        if (!found)
-            break;
-        at = static_cast<const char*>(found) - data;
-        const uchar next = byteAt(bytes, at + 1);
-        if (next == 0x00 || (next >= 0xd0 && next <= 0xd7))
-            at += 2;
-        else if (next == 0xff)
-            at += 1;
-        else
-            return at;
-    }
-    return bytes.size();
-}
-
-/**
- * The memory libjpeg and Qt 5.15's JPEG reader take: a picture of several scans keeps every
- * coefficient (two bytes each, in 8×8 blocks padded to the sampling factors); Qt decodes at
- * the smallest number of eighths of the size that still covers the scaled size, then scales
- * smoothly into a new picture.
- */
-qint64 jpegCost(const JpegFrame& frame, const QSize& shownSize)
-{
-    const QSize size(frame.width, frame.height);
-    const QSize target = decodedSize(size, shownSize);
-    qint64 cost = 0;
-    if (frame.progressive || frame.scans > 1) {
-        int widest = 1;
-        int tallest = 1;
-        for (int i = 0; i < frame.components; ++i) {
-            widest = std::max(widest, frame.sampling[i][0]);
-            tallest = std::max(tallest, frame.sampling[i][1]);
-        }
-        const auto blocks = [](qint64 side, int factor, int most) {
-            const qint64 inBlocks = (side * factor + 8 * most - 1) / (8 * most);
-            return (inBlocks + factor - 1) / factor * factor;
-        };
-        for (int i = 0; i < frame.components; ++i) {
-            cost += blocks(frame.width, frame.sampling[i][0], widest)
-                * blocks(frame.height, frame.sampling[i][1], tallest) * 64 * 2;
-        }
-    }
-    int eighths = 8;
-    if (target != size) {
-        const double factor = std::min(double(frame.width) / target.width(), double(frame.height) / target.height());
-        eighths = std::max(1, std::min(8, int(std::ceil(8 / factor))));
-    }
-    // Colour comes out as RGB32, grey as Grayscale8, which smooth scaling copies to RGB32 first.
-    const qint64 decodedPixels = (qint64(frame.width) * eighths + 7) / 8 * ((qint64(frame.height) * eighths + 7) / 8);
-    cost += frame.components == 1 ? decodedPixels : decodedPixels * 4;
-    if (target != size)
-        cost += (frame.components == 1 ? decodedPixels * 4 : 0) + qint64(target.width()) * target.height() * 4;
-    return cost;
-}
-
-Screened screenJpeg(const QByteArray& bytes, const QSize& shownSize, const UntrustedImage::Limits& limits)
-{
-    const QString damaged = tr("is a damaged JPEG picture");
-    QByteArray kept = bytes.left(2);
-    JpegFrame frame;
-    bool haveFrame = false;
-    for (qint64 at = 2; at < bytes.size();) {
-        // Whatever stands between two segments, and the fill bytes before a marker, are skipped.
-        const void* found = std::memchr(bytes.constData() + at, 0xff, size_t(bytes.size() - at));
-        if (!found)
-            break;
-        at = static_cast<const char*>(found) - bytes.constData();
-        while (at < bytes.size() && byteAt(bytes, at) == 0xff)
-            ++at;
-        if (at >= bytes.size())
-            break;
-        const uchar marker = byteAt(bytes, at++);
-        if (marker == 0xd9) {
-            kept.append("\xff\xd9", 2);
-            break;
-        }
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
-            continue;
-        if (marker == 0xd8 || at + 2 > bytes.size())
-            return refused(damaged);
-        const quint16 length = bigEndian16(bytes, at);
-        if (length < 2 || at + length > bytes.size())
-            return refused(damaged);
-        qint64 end = at + length;
-        const FrameKind kind = frameKind(marker);
-        if (kind == FrameKind::NotRead)
-            return refused(tr("is a kind of JPEG picture that is not read here"));
-        if (kind == FrameKind::Read) {
-            if (haveFrame || !readJpegFrame(bytes, at + 2, length, marker, &frame))
-                return refused(damaged);
-            haveFrame = true;
-        } else if (marker == 0xda) {
-            if (!haveFrame)
-                return refused(damaged);
-            ++frame.scans;
-            end = endOfScanData(bytes, end);
-        } else if (!jpegSegmentKept(marker)) {
-            // Comments, Exif, colour profiles and the other application segments: left out.
-            at = end;
-            continue;
-        }
-        kept.append(bytes.constData() + at - 2, int(end - at + 2));
-        at = end;
-    }
-    // A file cut short in its picture data is shown as far as it goes, as libjpeg does.
-    if (!haveFrame || frame.height == 0)
-        return refused(tr("is not a picture whose size can be read"));
-    if (frame.scans == 0)
-        return refused(damaged);
-    const QString tooLarge = sizeRefusal(QSize(frame.width, frame.height), limits);
-    if (!tooLarge.isEmpty())
-        return refused(tooLarge);
-    if (frame.scans > mostJpegScans)
-        return refused(tr("holds %1 scans, more than %2").arg(frame.scans).arg(mostJpegScans));
-    const qint64 cost = jpegCost(frame, shownSize);
-    if (cost > limits.maxDecodedBytes)
-        return overBudget(cost, limits);
-    return { kept, QString() };
+    // Checked last: it inflates the picture once, which its budget now bounds.
+    if (!pngDataFits(bytes, data, pngRawBytes(header)))
+        return refused(tr("holds more picture data than its %1×%2 pixels need").arg(size.width()).arg(size.height()));
+    return { kept, QString(), cost };
 }
 
 } // namespace
 
 QSize decodedSize(const QSize& size, const QSize& shownSize)
 {
-    if (!shownSize.isValid() || (size.width() <= shownSize.width() && size.height() <= shownSize.height()))
+    if (!shownSize.isValid() || size.isEmpty()
+        || (size.width() <= shownSize.width() && size.height() <= shownSize.height()))
         return size;
     return size.scaled(shownSize, Qt::KeepAspectRatioByExpanding).boundedTo(size);
+}
+
+QSize vectorSize(const QSize& size, const QSize& shownSize, const UntrustedImage::Limits& limits)
+{
+    QSize drawn = decodedSize(size, shownSize);
+    if (drawn.width() > limits.maxSide || drawn.height() > limits.maxSide)
+        drawn = drawn.scaled(limits.maxSide, limits.maxSide, Qt::KeepAspectRatio);
+    // Drawn into 32-bit pixels.
+    const qint64 pixels = qint64(drawn.width()) * drawn.height();
+    const qint64 most = limits.maxDecodedBytes / 4;
+    if (pixels > most) {
+        const double factor = std::sqrt(double(most) / double(pixels));
+        drawn = QSize(int(drawn.width() * factor), int(drawn.height() * factor));
+    }
+    return drawn.expandedTo(QSize(1, 1));
 }
 
 QString sizeRefusal(const QSize& size, const UntrustedImage::Limits& limits)

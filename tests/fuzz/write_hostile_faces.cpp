@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         { QStringLiteral("16-bit-4096.png"), png(4096, 4096, 16, 6) },
         { QStringLiteral("interlaced-4096.png"), png(4096, 4096, 8, 6, true) },
         { QStringLiteral("progressive-bomb.jpg"), jpeg(4096, 4096, 3, 23000) },
+        { QStringLiteral("trailing-data.png"), trailingData(1045437) },
+        { QStringLiteral("refinement-scans.jpg"), jpeg(4096, 4096, 1, 100, true) },
     };
     if (!QDir().mkpath(dir))
         return 1;

@@ -3,7 +3,8 @@
 
 // The real greeter program against the double of the LightDM daemon, with one user list of
 // faces that users can write: a valid one beside pictures that once cost the greeter
-// gigabytes or minutes, and files that lead to someone else's picture.
+// gigabytes, minutes or a second each, faces that each take nearly all a picture may, and
+// files that lead to someone else's picture.
 #include "HostilePictures.h"
 #include "LightDmDaemonDouble.h"
 #include "PrivateXServer.h"
@@ -88,6 +89,12 @@ void GreeterFacesTest::initTestCase()
         { "nia", jpeg(4096, 4096, 3, 23000), tester },
         { "oto", QByteArray(), tester }, // a hard link to another's picture
         { "pia", ScreenPixels::magentaFace(), someoneElse },
+        { "rex", trailingData(1045437), tester },
+        { "sam", jpeg(4096, 4096, 1, 100, true), tester },
+        // Each just within the budget: decoded together they would pass the peak.
+        { "tom", png(2880, 2880, 16, 2), tester },
+        { "uma", png(2880, 2880, 16, 2), tester },
+        { "vic", png(2880, 2880, 16, 2), tester },
     };
     // clang-format on
     QByteArray passwd;
@@ -121,10 +128,10 @@ void GreeterFacesTest::initTestCase()
     // The first frame comes as soon as with faces that cost nothing: before, the JPEG alone
     // kept the greeter's reading thread busy for tens of seconds.
     QVERIFY2(QTest::qWaitFor(greeterShows, 5000), daemon.output().constData());
-    // Every face is in: the four refused have their lines.
-    QVERIFY2(QTest::qWaitFor([&daemon] { return daemon.output().count("is not shown") >= 4; }, 10000),
+    // Every face is in: the six refused have their lines.
+    QVERIFY2(QTest::qWaitFor([&daemon] { return daemon.output().count("is not shown") >= 6; }, 10000),
         daemon.output().constData());
-    // Six users are listed under "Other users", below the middle of the screen.
+    // Eleven users are listed under "Other users", below the middle of the screen.
     QProcess::execute(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("640"), QStringLiteral("502"),
             QStringLiteral("click"), QStringLiteral("1") });
@@ -154,6 +161,12 @@ void GreeterFacesTest::face_data()
     QTest::newRow("progressive JPEG of 23000 scans") << QStringLiteral("nia") << QStringLiteral("scans");
     QTest::newRow("hard link to another's picture") << QStringLiteral("oto") << QStringLiteral("other names");
     QTest::newRow("another user's file") << QStringLiteral("pia") << QStringLiteral("belongs neither");
+    QTest::newRow("1x1 PNG, a gigabyte after its pixel")
+        << QStringLiteral("rex") << QStringLiteral("more picture data");
+    QTest::newRow("JPEG of 100 refinement scans") << QStringLiteral("sam") << QStringLiteral("million blocks");
+    QTest::newRow("16-bit PNG just within the budget") << QStringLiteral("tom") << QString();
+    QTest::newRow("another just within") << QStringLiteral("uma") << QString();
+    QTest::newRow("a third just within") << QStringLiteral("vic") << QString();
 }
 
 void GreeterFacesTest::face()

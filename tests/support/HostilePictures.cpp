@@ -37,6 +37,38 @@ QByteArray deflatedRun(qint64 size, char fill = '\0')
     return output;
 }
 
+/**
+ * A zlib stream of as many mebibytes of zeros as fit in @p bytes (about a gigabyte for a
+ * megabyte): one mebibyte deflated once, its compressed form repeated, since every distance it
+ * copies from holds zeros too.
+ */
+QByteArray zeroStream(int bytes)
+{
+    z_stream stream = {};
+    deflateInit(&stream, 9);
+    QByteArray zeros(1 << 20, '\0');
+    const auto deflated = [&stream, &zeros](int flush) {
+        QByteArray output(64 * 1024, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+        stream.avail_in = flush == Z_FINISH ? 0 : uInt(zeros.size());
+        stream.next_out = reinterpret_cast<Bytef*>(output.data());
+        stream.avail_out = uInt(output.size());
+        deflate(&stream, flush);
+        output.truncate(output.size() - int(stream.avail_out));
+        return output;
+    };
+    const QByteArray first = deflated(Z_SYNC_FLUSH);
+    const QByteArray piece = deflated(Z_SYNC_FLUSH);
+    // The final empty block; its checksum is replaced by the one of every zero written.
+    const QByteArray end = deflated(Z_FINISH).chopped(4);
+    deflateEnd(&stream);
+    const int pieces = std::max(0, (bytes - first.size() - end.size() - 4) / piece.size());
+    const quint32 total = quint32((qint64(pieces) + 1) * zeros.size() % 65521);
+    QByteArray checksum;
+    QDataStream(&checksum, QIODevice::WriteOnly) << quint32(total << 16 | 1);
+    return first + piece.repeated(pieces) + end + checksum;
+}
+
 int channelsOf(int colourType)
 {
     switch (colourType) {
@@ -137,7 +169,13 @@ QByteArray textBomb(int bytes)
     return png(16, 16, 8, 2, false, text.repeated(std::max(1, (bytes - base) / text.size())));
 }
 
-QByteArray jpeg(int width, int height, int components, int scans)
+QByteArray trailingData(int bytes)
+{
+    // The signature, the header and the end: 45 bytes; the chunk of data's own 12.
+    return png(1, 1, 8, 2).left(33) + pngChunk("IDAT", zeroStream(bytes - 57)) + pngChunk("IEND", QByteArray());
+}
+
+QByteArray jpeg(int width, int height, int components, int scans, bool refine)
 {
     const bool progressive = scans > 1;
     QByteArray frame;
@@ -159,8 +197,8 @@ QByteArray jpeg(int width, int height, int components, int scans)
     first += progressive ? QByteArray("\x00\x00\x00", 3) : QByteArray("\x00\x3f\x00", 3);
     picture += jpegSegment(0xda, first) + zeroCodes(blocks * components, progressive ? 1 : 2);
     for (int scan = 1; scan < scans; ++scan) {
-        const QByteArray header
-            = QByteArray(1, '\x01') + char(1 + (scan - 1) % components) + QByteArray("\x00\x01\x3f\x00", 4);
+        const QByteArray header = QByteArray(1, '\x01') + char(1 + (scan - 1) % components)
+            + QByteArray("\x00\x01\x3f", 3) + char(refine ? 0x10 : 0x00);
         picture += jpegSegment(0xda, header) + zeroCodes((blocks + 16383) / 16384, 15);
     }
     return picture + QByteArray("\xff\xd9", 2);

@@ -25,11 +25,14 @@ QByteArray png(quint32 width, quint32 height, int depth, int colourType, bool in
     const QByteArray& chunks = QByteArray());
 /// A 16×16 face of @p bytes at most, nearly all of it texts of 8 MB each once inflated.
 QByteArray textBomb(int bytes);
+/// A 1×1 PNG of @p bytes at most whose data goes on after its one pixel, for about a gigabyte once inflated.
+QByteArray trailingData(int bytes);
 /**
  * A JPEG of black pixels with @p components (1 or 3) at full resolution: baseline when
  * @p scans is 1, else progressive with one scan for the DC coefficients and @p scans - 1 that
- * each go over all of one component's AC coefficients.
+ * each go over all of one component's AC coefficients: the first pass over them, or, with
+ * @p refine, a refinement that visits every coefficient of every block.
  */
-QByteArray jpeg(int width, int height, int components, int scans);
+QByteArray jpeg(int width, int height, int components, int scans, bool refine = false);
 
 } // namespace HostilePictures

@@ -46,48 +46,63 @@ QByteArray damaged(QByteArray bytes, int fromEnd)
 void UntrustedImageTest::decodesWithinBudget_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("theme");
+    QTest::addColumn<QString>("use"); ///< a face, a wallpaper or a logo (read at its own size)
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QSize>("size");
 
-    const QSize face(256, 256);
+    const QSize faceSize(256, 256);
+    const QString face = QStringLiteral("face");
+    const QString wallpaper = QStringLiteral("wallpaper");
+    const QString logo = QStringLiteral("logo");
+    const QByteArray svg
+        = R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000"><rect width="30000" height="30000"/></svg>)";
     const QByteArray texts = pngChunk("tEXt", QByteArray("Author\0GIMP", 11)) + compressedText(1000)
         + pngChunk("iCCP", QByteArray("icc\0\0", 5) + QByteArray(300, 'x')) + pngChunk("acTL", QByteArray(8, '\0'));
     const QByteArray small = png(64, 64, 8, 6);
     // clang-format off
-    QTest::newRow("PNG with texts, profile and animation") << png(64, 64, 8, 6, false, texts) << false << QString() << QSize(64, 64);
-    QTest::newRow("PNG, 8 texts of 8 MB") << textBomb(64 * 1024) << false << QString() << QSize(16, 16);
-    QTest::newRow("PNG 4096x4096 8-bit RGB: scaled while read") << png(4096, 4096, 8, 2) << false << QString() << face;
-    QTest::newRow("PNG 1024x1024 16-bit RGBA") << png(1024, 1024, 16, 6) << false << QString() << face;
-    QTest::newRow("PNG 2048x2048 palette") << png(2048, 2048, 8, 3) << false << QString() << face;
-    QTest::newRow("PNG 4096x4096 16-bit RGBA") << png(4096, 4096, 16, 6) << false << "would take 257 MiB" << QSize();
-    QTest::newRow("PNG 4096x4096 8-bit RGBA interlaced") << png(4096, 4096, 8, 6, true) << false << "would take 129 MiB" << QSize();
-    QTest::newRow("PNG 4096x4096 grey") << png(4096, 4096, 8, 0) << false << "would take 81 MiB" << QSize();
-    QTest::newRow("PNG 4097x16") << png(4097, 16, 8, 2) << false << "more than 4096×4096" << QSize();
-    QTest::newRow("PNG, bad checksum") << damaged(small, 13) << false << "damaged PNG" << QSize();
-    QTest::newRow("PNG cut short") << small.left(small.size() - 20) << false << "ends early" << QSize();
-    QTest::newRow("PNG, unknown critical chunk") << png(64, 64, 8, 6, false, pngChunk("QUUX", "x")) << false << "damaged PNG" << QSize();
-    QTest::newRow("PNG, palette missing") << png(64, 64, 8, 3).remove(33, 15) << false << "damaged PNG" << QSize();
-    QTest::newRow("theme PNG 8192x8192 8-bit RGB") << png(8192, 8192, 8, 2) << true << QString() << QSize(3840, 3840);
-    QTest::newRow("theme PNG 8192x8192 16-bit RGB") << png(8192, 8192, 16, 2) << true << "would take 625 MiB" << QSize();
-    QTest::newRow("JPEG 4096x4096 baseline") << jpeg(4096, 4096, 3, 1) << false << QString() << face;
-    QTest::newRow("JPEG with comment and Exif") << withSegments(jpeg(64, 64, 3, 1), QByteArray("\xff\xfe\x00\x05hi!\xff\xe1\x00\x04xy", 13)) << false << QString() << QSize(64, 64);
-    QTest::newRow("JPEG grey progressive, 100 scans") << jpeg(512, 512, 1, 100) << false << QString() << face;
-    QTest::newRow("JPEG grey progressive, 101 scans") << jpeg(512, 512, 1, 101) << false << "holds 101 scans, more than 100" << QSize();
-    QTest::newRow("JPEG 4096x4096 progressive") << jpeg(4096, 4096, 3, 10) << false << "would take 98 MiB" << QSize();
-    QTest::newRow("JPEG lossless") << jpeg(64, 64, 1, 1).replace(72, 1, "\xc3") << false << "not read here" << QSize();
-    QTest::newRow("JPEG without a frame") << QByteArray("\xff\xd8\xff\xd9", 4) << false << "size can be read" << QSize();
+    QTest::newRow("PNG with texts, profile and animation") << png(64, 64, 8, 6, false, texts) << face << QString() << QSize(64, 64);
+    QTest::newRow("PNG, 8 texts of 8 MB") << textBomb(64 * 1024) << face << QString() << QSize(16, 16);
+    QTest::newRow("PNG 4096x4096 8-bit RGB: scaled while read") << png(4096, 4096, 8, 2) << face << QString() << faceSize;
+    QTest::newRow("PNG 1024x1024 16-bit RGBA") << png(1024, 1024, 16, 6) << face << QString() << faceSize;
+    QTest::newRow("PNG 2048x2048 palette") << png(2048, 2048, 8, 3) << face << QString() << faceSize;
+    QTest::newRow("PNG 4096x4096 16-bit RGBA") << png(4096, 4096, 16, 6) << face << "would take 257 MiB" << QSize();
+    QTest::newRow("PNG 4096x4096 8-bit RGBA interlaced") << png(4096, 4096, 8, 6, true) << face << "would take 129 MiB" << QSize();
+    QTest::newRow("PNG 4096x4096 grey") << png(4096, 4096, 8, 0) << face << "would take 81 MiB" << QSize();
+    QTest::newRow("PNG 1x1, a gigabyte after its pixel") << trailingData(1045437) << face << "more picture data than" << QSize();
+    QTest::newRow("PNG 61x37 interlaced") << png(61, 37, 8, 6, true) << face << QString() << QSize(61, 37);
+    QTest::newRow("PNG 5x3 interlaced 4-bit palette") << png(5, 3, 4, 3, true) << face << QString() << QSize(5, 3);
+    QTest::newRow("PNG 4097x16") << png(4097, 16, 8, 2) << face << "more than 4096×4096" << QSize();
+    QTest::newRow("PNG, bad checksum") << damaged(small, 13) << face << "damaged PNG" << QSize();
+    QTest::newRow("PNG cut short") << small.left(small.size() - 20) << face << "ends early" << QSize();
+    QTest::newRow("PNG, unknown critical chunk") << png(64, 64, 8, 6, false, pngChunk("QUUX", "x")) << face << "damaged PNG" << QSize();
+    QTest::newRow("PNG, palette missing") << png(64, 64, 8, 3).remove(33, 15) << face << "damaged PNG" << QSize();
+    QTest::newRow("theme PNG 8192x8192 8-bit RGB") << png(8192, 8192, 8, 2) << wallpaper << QString() << QSize(3840, 3840);
+    QTest::newRow("theme PNG 8192x8192 16-bit RGB") << png(8192, 8192, 16, 2) << wallpaper << "would take 625 MiB" << QSize();
+    QTest::newRow("JPEG 4096x4096 baseline") << jpeg(4096, 4096, 3, 1) << face << QString() << faceSize;
+    QTest::newRow("JPEG with comment and Exif") << withSegments(jpeg(64, 64, 3, 1), QByteArray("\xff\xfe\x00\x05hi!\xff\xe1\x00\x04xy", 13)) << face << QString() << QSize(64, 64);
+    QTest::newRow("JPEG grey progressive, 100 scans") << jpeg(512, 512, 1, 100) << face << QString() << faceSize;
+    QTest::newRow("JPEG grey progressive, 101 scans") << jpeg(512, 512, 1, 101) << face << "holds 101 scans, more than 100" << QSize();
+    QTest::newRow("JPEG grey, 100 refinement scans") << jpeg(4096, 4096, 1, 100, true) << face << "more than 8 million" << QSize();
+    QTest::newRow("JPEG 4096x4096 progressive") << jpeg(4096, 4096, 3, 10) << face << "would take 98 MiB" << QSize();
+    QTest::newRow("JPEG lossless") << jpeg(64, 64, 1, 1).replace(72, 1, "\xc3") << face << "not read here" << QSize();
+    QTest::newRow("JPEG 0x300") << jpeg(0, 300, 1, 1) << face << "size can be read" << QSize();
+    QTest::newRow("JPEG frame one byte short") << jpeg(64, 64, 1, 1).replace(74, 1, "\x09") << face << "damaged JPEG" << QSize();
+    QTest::newRow("theme SVG logo naming 30000x30000") << svg << logo << QString() << QSize(4096, 4096);
+    QTest::newRow("JPEG without a frame") << QByteArray("\xff\xd8\xff\xd9", 4) << face << "size can be read" << QSize();
     // clang-format on
 }
 
 void UntrustedImageTest::decodesWithinBudget()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, theme);
+    QFETCH(QString, use);
     QFETCH(QString, refusal);
     QFETCH(QSize, size);
 
-    const QSize shown = theme ? QSize(3840, 2160) : UntrustedImage::faceSize();
+    const bool theme = use != QLatin1String("face");
+    const QSize shown = !theme         ? UntrustedImage::faceSize()
+        : use == QLatin1String("logo") ? QSize()
+                                       : QSize(3840, 2160);
     QString error;
     const QImage image = UntrustedImage::decode(
         bytes, shown, theme ? UntrustedImage::themeLimits() : UntrustedImage::faceLimits(), &error);
