@@ -76,7 +76,9 @@ void setQuestion(QInputDialog* dialog, const QString& question)
         dialog->setLabelText(QString());
     for (QLabel* label : dialog->findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    dialog->setLabelText(question);
+    // The label names the answer's field as its buddy, so an '&' would be hidden and make the
+    // letter after it a shortcut.
+    dialog->setLabelText(QString(question).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
 } // namespace DialogLook

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QInputMethodQueryEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QValidator>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string.h>
@@ -128,19 +130,23 @@ constexpr int fillerChunk = 32767;
  * Clearing a QLineEdit only resets the history's count: each record, one typed or deleted
  * character, stays where it was until a new record takes its place. Filler typed in and
  * selected away writes one record per character. Nothing is signalled, nothing reaches
- * assistive technology; a field with an input mask, whose edits are masked, is left alone.
+ * assistive technology.
  */
 void overwriteHistory(QLineEdit* field, int records)
 {
-    if (!field->inputMask().isEmpty())
-        return;
     const Quiet quiet(field);
     // The history's count goes back to nothing without a record written.
     field->setText(QString());
-    // What the field checks or completes its text with does not see the filler.
+    // What the field checks, masks or completes its text with does not see the filler. A
+    // completer the field owns would be deleted on its removal: it is lent out meanwhile.
     const int maxLength = field->maxLength();
+    const QString mask = field->inputMask();
     const QPointer<const QValidator> validator = field->validator();
     const QPointer<QCompleter> completer = field->completer();
+    const bool ownsCompleter = completer && completer->parent() == field;
+    if (ownsCompleter)
+        completer->setParent(nullptr);
+    field->setInputMask(QString());
     field->setValidator(nullptr);
     field->setCompleter(nullptr);
     field->setMaxLength(fillerChunk);
@@ -156,8 +162,11 @@ void overwriteHistory(QLineEdit* field, int records)
     }
     field->setText(room(hidesText(field) ? 32 : 0));
     field->setMaxLength(maxLength);
+    field->setInputMask(mask);
     field->setValidator(validator);
     field->setCompleter(completer);
+    if (ownsCompleter)
+        completer->setParent(field);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -174,8 +183,13 @@ class FieldGuard : public QObject
 public:
     using QObject::QObject;
 
-    /// Whether @p field is watched: its secret text, if any, is its own copy.
-    bool watches(const QLineEdit* field) const { return m_watches.contains(field); }
+    /// Whether @p text, @p field's text, is the copy the field took of it (a caller that set
+    /// the same text again, or set it with the field's signals blocked, may share another).
+    bool holdsOwnCopy(const QLineEdit* field, const QString& text) const
+    {
+        const auto watch = m_watches.value(field);
+        return watch && !text.isEmpty() && watch->locked.data == text.constData();
+    }
     /// Makes @p field's text its own copy, when it is watched.
     void takeOver(QLineEdit* field)
     {
@@ -265,7 +279,9 @@ private:
         field->setText(own);
         own = QString();
         field->setCursorPosition(cursor);
-        watch.length = field->text().size();
+        const QString text = field->text();
+        watch.length = text.size();
+        relock(watch.locked, ownedBytes(text) ? text.constData() : nullptr, ownedBytes(text));
     }
 
     void changed(QLineEdit* field, Watch& watch)
@@ -355,9 +371,51 @@ void screenHiddenText(QAccessibleEvent* event)
 {
     if (tellsHiddenText(event))
         return;
+    if (passedOnTo) {
+        passedOnTo(event);
+        return;
+    }
+    // Qt's bridge is reached only through updateAccessibility(), which would apply a table's
+    // model change to its cached cells a second time; the bridge makes nothing of the event.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
     const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(passedOnTo);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(self);
+}
+
+/// Whether @p event types a character: its text holds one that is printed, not a control.
+bool typesCharacter(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
+}
+
+/**
+ * Qt's bridge also tells the registry of every key the user presses, with its text, from an
+ * application event filter that only spontaneous key events pass and that it installs anew
+ * whenever a screen reader registers: no filter of ours can be sure to come first. This hook
+ * runs before every filter. A key that types into a field that hides its text goes to its
+ * window again as a copy that is not spontaneous, so the bridge never sees it; keys that type
+ * nothing (Tab, Return, BackSpace, arrows, modifiers) go on as they came, so that a screen
+ * reader still hears them and its commands still work.
+ */
+bool withholdTypedKey(void** data)
+{
+    auto* event = static_cast<QEvent*>(data[1]);
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !event->spontaneous())
+        return false;
+    auto* receiver = static_cast<QObject*>(data[0]);
+    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!receiver->isWindowType() || !field || !hidesText(field) || !typesCharacter(key))
+        return false;
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+        key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    copy.setTimestamp(key->timestamp());
+    *static_cast<bool*>(data[2]) = QCoreApplication::sendEvent(receiver, &copy);
+    key->setAccepted(copy.isAccepted());
+    return true;
 }
 
 } // namespace
@@ -387,9 +445,9 @@ void Secrets::wipeField(QLineEdit* field)
         return;
     {
         QString text = field->text();
-        // A watched field's secret is its own copy. Another may still share a caller's string,
-        // which is the caller's to wipe.
-        const bool own = (fieldGuard && fieldGuard->watches(field)) || !sharedBeyondField(text);
+        // A string the field took as its own copy is overwritten even while a queued signal
+        // still shares it; a caller's string the field shares is the caller's to wipe.
+        const bool own = (fieldGuard && fieldGuard->holdsOwnCopy(field, text)) || !sharedBeyondField(text);
         // Emptied as any change is, so that whoever shows the field learns of it; what it held
         // is then overwritten where it lies.
         field->setText(QString());
@@ -425,6 +483,7 @@ void Secrets::guardFields()
     fieldGuard = new FieldGuard(qApp);
     qApp->installEventFilter(fieldGuard);
     passedOnTo = QAccessible::installUpdateHandler(screenHiddenText);
+    QInternal::registerCallback(QInternal::EventNotifyCallback, withholdTypedKey);
 }
 
 __attribute__((noinline)) void Secrets::scrubStack()

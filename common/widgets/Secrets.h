@@ -52,7 +52,8 @@ VESTIBULE_COMMON_EXPORT void keepAsSecret(QLineEdit* field);
  * From now on every line edit of the application that holds a secret keeps it in pages locked
  * in RAM, as its own copy, and what a shorter text leaves behind in its buffer is overwritten at
  * once. Fields that hide their text tell neither input methods nor assistive technology what
- * they hold: their role, name and length only. Safe to call more than once; the first call
+ * they hold: their role, name and length only, and of the keys typed into them only those that
+ * type nothing (Tab, Return, BackSpace, arrows). Safe to call more than once; the first call
  * installs the watch for the whole process.
  */
 VESTIBULE_COMMON_EXPORT void guardFields();

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <langinfo.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,6 +23,16 @@ namespace
 {
 
 int signalPipe[2] = { -1, -1 };
+
+/// Whether @p argv asks for a debuggable greeter ("--debug"), before any option is parsed.
+bool debugRequested(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--debug") == 0)
+            return true;
+    }
+    return false;
+}
 
 void onTerminate(int)
 {
@@ -68,7 +79,7 @@ void quitOnTermination(QCoreApplication& app)
 int main(int argc, char** argv)
 {
     // Before anything holds a secret; again after the re-execution, which makes it dumpable.
-    if (!ProcessGuard::debugRequested(argc, argv))
+    if (!debugRequested(argc, argv))
         ProcessGuard::forbidDumps();
     ProcessGuard::scrubFreedMemory(argv);
     ensureUtf8Locale();

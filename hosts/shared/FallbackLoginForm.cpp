@@ -152,6 +152,8 @@ std::optional<QString> FallbackLoginForm::ask(const QString& title, const QStrin
     dialog.setWindowTitle(title);
     DialogLook::setQuestion(&dialog, question);
     dialog.setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+    // An answer typed in view (a one-time code) is wiped as a hidden one is.
+    Secrets::keepAsSecret(dialog.findChild<QLineEdit*>());
     DialogLook::place(&dialog, QRect());
     const bool given = dialog.exec() == QDialog::Accepted;
     std::optional<QString> answer;

@@ -7,7 +7,8 @@
     atspi_probe.py events APP SECONDS [text]
                                          the events a screen reader speaks from, while they come;
                                          with "text" also each text change, with its text and the
-                                         field's contents
+                                         field's contents, and each key the registry passes on to a
+                                         keystroke listener, with its text
 
 The bus is the one in AT_SPI_BUS_ADDRESS (libatspi reads it before anything else).
 Run it with Debian's /usr/bin/python3, which has python3-pyatspi.
@@ -119,6 +120,16 @@ def events(app_name, seconds, text_changes):
     if text_changes:
         kinds.append("object:text-changed")
     pyatspi.Registry.registerEventListener(report, *kinds)
+    if text_changes:
+        # A reader that echoes keys hears each one through the registry, which the program tells
+        # of every key it gets; the key goes on (False: not consumed).
+        def keystroke(event):
+            if event.type == pyatspi.KEY_PRESSED_EVENT:
+                print(json.dumps({"event": "keystroke", "text": event.event_string}), flush=True)
+            return False
+
+        pyatspi.Registry.registerKeystrokeListener(keystroke, mask=pyatspi.allModifiers(),
+                                                   kind=(pyatspi.KEY_PRESSED_EVENT,), synchronous=False)
     GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
     print(json.dumps({"listening": True}), flush=True)
     pyatspi.Registry.start()

@@ -677,22 +677,29 @@ void TestAccessibility::typedSecretsStayOffTheBus()
     for (const QString& step : input)
         session.run(step);
     QString inserted;
+    QString keyed; ///< what a keystroke listener was told, one key's text after another
     QStringList hidden;
     for (const QJsonObject& event : session.heard()) {
         const QString text = event.value(QStringLiteral("text")).toString();
         const QString contents = event.value(QStringLiteral("contents")).toString();
         if (event.value(QStringLiteral("event")).toString().startsWith(QLatin1String("object:text-changed:insert")))
             inserted += text;
+        if (event.value(QStringLiteral("event")).toString() == QLatin1String("keystroke"))
+            keyed += text;
         if (event.value(QStringLiteral("role")).toString() == QLatin1String("password text")
             && !(text.isEmpty() && contents.isEmpty()))
             hidden << event.value(QStringLiteral("event")).toString() + QLatin1Char(' ') + text + QLatin1Char(' ')
                     + contents;
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QLatin1Char('\n'))));
-    for (const QChar c : QStringLiteral("QWx5"))
+    for (const QChar c : QStringLiteral("QWx5")) {
         QVERIFY2(!inserted.contains(c), qPrintable(inserted));
+        QVERIFY2(!keyed.contains(c), qPrintable(keyed));
+    }
     QVERIFY2(!inserted.contains(secret), qPrintable(inserted));
     QVERIFY2(inserted.contains(visible), qPrintable(inserted));
+    // Keys that type nothing go on, so that a reader's commands still work.
+    QVERIFY2(keyed.contains(QLatin1String("BackSpace")) && keyed.contains(visible), qPrintable(keyed));
 }
 
 void TestAccessibility::screenReaderStartsOnSuperAltS()

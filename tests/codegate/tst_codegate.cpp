@@ -82,17 +82,25 @@ public:
             driver.key(step.mid(4).toLatin1().constData());
             return true;
         }
-        if (step == QLatin1String("undumpable"))
-            return undumpable(why);
+        if (step == QLatin1String("guarded"))
+            return guarded(why);
         *why = QStringLiteral("unknown step");
         return false;
     }
 
 private:
-    /// No core file, and (seen from another user) /proc files that only root may read.
-    bool undumpable(QString* why)
+    /**
+     * No core file, (seen from another user) /proc files that only root may read, and malloc
+     * set to overwrite what is freed, though the caller did not ask for it.
+     */
+    bool guarded(QString* why)
     {
         const QString proc = QStringLiteral("/proc/%1/").arg(m_process.processId());
+        // glibc ends each tunable it has read with a NUL where the program's environment lies.
+        QFile file(proc + QStringLiteral("environ"));
+        const QByteArray environment = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!environment.contains("glibc.malloc.perturb=165") || !environment.contains("glibc.malloc.tcache_count=0"))
+            *why = QStringLiteral("freed memory is not overwritten");
         QFile limits(proc + QStringLiteral("limits"));
         limits.open(QIODevice::ReadOnly);
         for (const QByteArray& line : limits.readAll().split('\n')) {
@@ -235,7 +243,7 @@ void CodegateTest::answers_data()
         return result;
     };
 
-    QTest::newRow("current PIN, Return") << current << steps({ "dialog", "undumpable", "type 1234", "key Return" })
+    QTest::newRow("current PIN, Return") << current << steps({ "dialog", "guarded", "type 1234", "key Return" })
                                          << QByteArray("1234");
     QTest::newRow("leading zeros kept") << current << steps({ "dialog", "type 0007", "key Return" })
                                         << QByteArray("0007");

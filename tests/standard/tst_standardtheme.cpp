@@ -17,6 +17,7 @@
 #include "StderrCapture.h"
 #include "TestFiles.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QInputDialog>
@@ -470,14 +471,17 @@ void TestStandardTheme::extraPromptAnswers()
     BaseThemeWidget* widget = rig.createTheme(QStringLiteral(FIXTURE_THEME_DIR), plugin);
     widget->show();
     QSignalSpy answers(rig.auth, &LocalAuthManager::sendStringToPam);
-    answerModal([&] { emit rig.auth->anotherRequestDialog(QStringLiteral("One-time code:"), echo); },
+    // An '&' of PAM's is shown, not made a shortcut; the answer, hidden or not, goes with the round.
+    answerModal([&] { emit rig.auth->anotherRequestDialog(QStringLiteral("Code & PIN:"), echo); },
         [&](QWidget* modal) {
             auto* dialog = qobject_cast<QInputDialog*>(modal);
             QVERIFY(dialog);
-            QCOMPARE(dialog->labelText(), QStringLiteral("One-time code:"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(dialog->findChild<QLabel*>())->text(QAccessible::Name),
+                QStringLiteral("Code & PIN:"));
             QCOMPARE(dialog->textEchoMode(), echo ? QLineEdit::Normal : QLineEdit::Password);
             dialog->setTextValue(QStringLiteral("123456"));
             accept ? dialog->accept() : dialog->reject();
+            QCOMPARE(dialog->findChild<QLineEdit*>()->text(), QString());
         });
     QCOMPARE(answers.count(), 1);
     QCOMPARE(answers.at(0).at(0).toString(), expected);

@@ -4,9 +4,11 @@
 #include "Secrets.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QInputDialog>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <csignal>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void initTestCase();
     void wipeLeavesTheCallersString_data();
     void wipeLeavesTheCallersString();
+    void nothingTypedOutlivesTheWipe_data();
     void nothingTypedOutlivesTheWipe();
 };
 
@@ -36,6 +39,11 @@ void SecretsTest::wipeLeavesTheCallersString_data()
     QTest::newRow("hidden field, never shown") << QStringLiteral("set");
     QTest::newRow("answer in view kept as secret") << QStringLiteral("keep, show, set");
     QTest::newRow("input dialog in password mode") << QStringLiteral("dialog");
+    // Neither signals a change: the field goes on sharing the caller's string.
+    QTest::newRow("hidden field, same text set again") << QStringLiteral("show, set, set");
+    QTest::newRow("hidden field, set with its signals blocked") << QStringLiteral("show, set blocked");
+    // The wipe lends it out and takes it back.
+    QTest::newRow("hidden field with a completer of its own") << QStringLiteral("completer, show, set");
 }
 
 void SecretsTest::wipeLeavesTheCallersString()
@@ -63,7 +71,12 @@ void SecretsTest::wipeLeavesTheCallersString()
                 Secrets::keepAsSecret(&field);
             else if (step == QLatin1String("show"))
                 window.show();
-            else
+            else if (step == QLatin1String("completer"))
+                field.setCompleter(new QCompleter(QStringList { value }, &field));
+            else if (step == QLatin1String("set blocked")) {
+                const QSignalBlocker blocker(&field);
+                field.setText(caller);
+            } else
                 field.setText(caller);
         }
     }
@@ -72,12 +85,22 @@ void SecretsTest::wipeLeavesTheCallersString()
     Secrets::wipeFields(how == QLatin1String("dialog") ? static_cast<QWidget*>(&dialog) : &window);
     QCOMPARE(wiped->text(), QString());
     QCOMPARE(caller, value);
+    QCOMPARE(bool(wiped->completer()), how.contains(QLatin1String("completer")));
+}
+
+void SecretsTest::nothingTypedOutlivesTheWipe_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("with an input mask") << QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxx");
 }
 
 void SecretsTest::nothingTypedOutlivesTheWipe()
 {
+    QFETCH(QString, mask);
     QLineEdit field;
     field.setEchoMode(QLineEdit::Password);
+    field.setInputMask(mask);
     field.show();
     field.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&field));
@@ -96,6 +119,9 @@ void SecretsTest::nothingTypedOutlivesTheWipe()
 
     Secrets::wipeField(&field);
     QVERIFY(!field.isUndoAvailable());
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("AddressSanitizer's allocator is not glibc's, and its shadow is terabytes to read");
+#endif
     // Read from outside, in a copy of this process: the scan's own needles are not in it.
     const pid_t copy = fork();
     if (copy == 0) {

@@ -652,6 +652,8 @@ void ThemeWidgetCore::askExtraQuestion(const QString& message, bool echo)
     const QString standing = takeStandingMessage();
     DialogLook::setQuestion(dialog, standing.isEmpty() ? message : standing + QLatin1Char('\n') + message);
     dialog->setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+    // An answer typed in view (a one-time code) is wiped as a hidden one is.
+    Secrets::keepAsSecret(dialog->findChild<QLineEdit*>());
     // Cancelled: PAM gets the empty answer, which ends the login as a wrong one would.
     connect(dialog, &QDialog::finished, localAuthManager, [auth = localAuthManager, dialog](int result) {
         emit auth->sendStringToPam(result == QDialog::Accepted ? Secrets::detached(dialog->textValue()) : QString());

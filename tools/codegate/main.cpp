@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "PinOutput.h"
 #include "PinPrompt.h"
+#include "ProcessGuard.h"
 #include "PromptTranslations.h"
 #include "Secrets.h"
 
@@ -9,8 +10,6 @@
 #include <QByteArray>
 
 #include <cstdio>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 
 namespace
 {
@@ -31,10 +30,11 @@ int main(int argc, char** argv)
         std::fputs("codegate PIN1LABELTXT or PIN2LABELTXT\n", stderr);
         return 0;
     }
-    // A PIN is typed here: no other process of the user reads this memory, no crash writes it out.
-    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const struct rlimit noCore = { 0, 0 };
-    setrlimit(RLIMIT_CORE, &noCore);
+    // A PIN is typed here: no other process of the user reads this memory, no crash writes it
+    // out, and what is freed (a key event's text) is overwritten. Again after the re-execution,
+    // which makes the program dumpable.
+    ProcessGuard::forbidDumps();
+    ProcessGuard::scrubFreedMemory(argv);
 
     // Taken before QApplication removes the options it knows from argv.
     const bool currentPinMode = qstrcmp(argv[1], "PIN1LABELTXT") == 0;

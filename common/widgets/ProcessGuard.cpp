@@ -11,15 +11,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-bool ProcessGuard::debugRequested(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--debug") == 0)
-            return true;
-    }
-    return false;
-}
-
 void ProcessGuard::forbidDumps()
 {
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
