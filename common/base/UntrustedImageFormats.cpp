@@ -61,24 +61,6 @@ quint32 bigEndian32(const QByteArray& bytes, qint64 at)
 
 const QByteArray pngSignature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
 
-quint32 crc32(const char* data, qint64 size)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> entries {};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (qint64 i = 0; i < size; ++i)
-        crc = table[(crc ^ uchar(data[i])) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
-}
-
 /// A chunk a picture needs, within the sizes it may have; every other chunk is left out.
 struct PngChunkRule {
     const char* type;
@@ -247,7 +229,8 @@ Screened screenPng(const QByteArray& bytes, const QSize& shownSize, const Untrus
         if ((at == pngSignature.size()) != (rule && std::memcmp(type, "IHDR", 4) == 0))
             return refused(damaged);
         if (rule && length >= rule->minLength && length <= rule->maxLength) {
-            if (crc32(type, 4 + qint64(length)) != bigEndian32(bytes, at + 8 + length))
+            if (::crc32(0, reinterpret_cast<const Bytef*>(type), uInt(4 + length))
+                != bigEndian32(bytes, at + 8 + length))
                 return refused(damaged);
             if (at == pngSignature.size() && !readPngHeader(bytes, at + 8, &header))
                 return refused(damaged);
