@@ -231,7 +231,7 @@ int ScreenCoverage::chooseLoginMonitor(QList<Monitor>* live)
     QStringList wanted = m_options.activeMonitor;
     if (!m_followed.isEmpty())
         wanted.prepend(m_followed);
-    return ScreenLayout::loginMonitor(*live, wanted, QCursor::pos());
+    return ScreenLayout::loginMonitor(*live, wanted, QCursor::pos(), m_loginMonitor);
 }
 
 void ScreenCoverage::placeLogin()
@@ -322,7 +322,7 @@ QImage ScreenCoverage::backgroundFor(const QSize& size, qreal ratio)
 void ScreenCoverage::followPointer()
 {
     const QList<Monitor> live = monitors();
-    const int under = ScreenLayout::monitorAt(live, QCursor::pos());
+    const int under = ScreenLayout::monitorAt(live, QCursor::pos(), m_loginMonitor);
     if (under < 0 || live.at(under).geometry == m_loginMonitor) {
         m_pointerCandidate.clear();
         return;

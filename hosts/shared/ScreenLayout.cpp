@@ -23,22 +23,27 @@ QList<Monitor> distinct(const QList<Monitor>& outputs)
     return monitors;
 }
 
-int monitorAt(const QList<Monitor>& monitors, const QPoint& pointer)
+int monitorAt(const QList<Monitor>& monitors, const QPoint& pointer, const QRect& current)
 {
+    int under = -1;
     for (int i = 0; i < monitors.size(); ++i) {
-        if (monitors.at(i).geometry.contains(pointer))
+        if (!monitors.at(i).geometry.contains(pointer))
+            continue;
+        if (monitors.at(i).geometry == current)
             return i;
+        if (under < 0)
+            under = i;
     }
-    return -1;
+    return under;
 }
 
-int loginMonitor(const QList<Monitor>& monitors, const QStringList& wanted, const QPoint& pointer)
+int loginMonitor(const QList<Monitor>& monitors, const QStringList& wanted, const QPoint& pointer, const QRect& current)
 {
     if (monitors.isEmpty())
         return -1;
     for (const QString& name : wanted) {
         if (name == cursorName) {
-            const int underPointer = monitorAt(monitors, pointer);
+            const int underPointer = monitorAt(monitors, pointer, current);
             if (underPointer >= 0)
                 return underPointer;
             continue;
@@ -52,7 +57,7 @@ int loginMonitor(const QList<Monitor>& monitors, const QStringList& wanted, cons
         if (monitors.at(i).primary)
             return i;
     }
-    const int underPointer = monitorAt(monitors, pointer);
+    const int underPointer = monitorAt(monitors, pointer, current);
     return underPointer >= 0 ? underPointer : 0;
 }
 

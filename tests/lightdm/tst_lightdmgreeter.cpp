@@ -54,6 +54,15 @@ bool xdotool(const QStringList& arguments)
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+/// The title of the window that has the keyboard; empty when none has it.
+QString keyboardWindow()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname") });
+    xdotool.waitForFinished(10000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
 /// Whether any file below @p dir holds @p secret.
 QString fileHolding(const QString& dir, const QByteArray& secret)
 {
@@ -153,6 +162,8 @@ void LightDmGreeterTest::cleanupTestCase()
  * starts, or the daemon refuses it);
  * "prompt STYLE TEXT[|STYLE TEXT...]" with the styles secret, visible, info and error;
  * "end ok|fail [USER]";
+ * "keyboard TITLE": the window titled so has the keyboard (a box takes it only once it is drawn,
+ * later than it shows on a slow machine, and a key pressed before then is lost);
  * "scan SECRET[|SECRET...]": 100 ms later no copy of any of them is left in the greeter's memory;
  * "logind sleep|activate ID": the fake logind announces sleep (and the greeter gives back its
  * sleep inhibitor within 5 s) or another active session;
@@ -170,6 +181,12 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
             + rest.split(QLatin1Char(' ')));
     } else if (verb == QLatin1String("wait")) {
         QTest::qWait(rest.toInt());
+    } else if (verb == QLatin1String("keyboard")) {
+        QString holder;
+        if (!QTest::qWaitFor([&] { return (holder = keyboardWindow()) == rest; }, 20000)) {
+            qWarning("%s: the keyboard is in '%s'", qPrintable(step), qPrintable(holder));
+            return false;
+        }
     } else if (verb == QLatin1String("silent")) {
         // Nothing may start a login for that long.
         if (daemon.waitFor(Daemon::Authenticate, nullptr, rest.toInt())) {
@@ -297,7 +314,7 @@ void LightDmGreeterTest::conversation_data()
     QTest::newRow("session refused, then again") << QStringList() << hidden
                                                  << logIn(QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma refused"), QStringLiteral("wait 800"),
+                  QStringLiteral("expect session plasma refused"), QStringLiteral("keyboard Error"),
                   QStringLiteral("key Return") }
             + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                                  << QStringLiteral("Secret-Pass1");
@@ -390,8 +407,8 @@ void LightDmGreeterTest::conversation_data()
     // LightDM's library cannot carry it: refused and cancelled, and the next login works.
     QTest::newRow("answer too long") << QStringList() << hidden
                                      << logIn(longPassword)
-            + QStringList { QStringLiteral("expect cancel"), QStringLiteral("wait 800"), QStringLiteral("key Return"),
-                  QStringLiteral("scan ") + longPassword }
+            + QStringList { QStringLiteral("expect cancel"), QStringLiteral("keyboard Error"),
+                  QStringLiteral("key Return"), QStringLiteral("scan ") + longPassword }
             + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                      << QStringLiteral("Secret-Pass1");
     QTest::newRow("generic conversation")

@@ -223,8 +223,9 @@ void MonitorsTest::plugging_data()
 {
     QTest::addColumn<QString>("config"); ///< the [Greeter] group's lines
     /**
-     * "start" (the greeter starts), "xrandr ARGS", "type TEXT"; "=> OUTPUT" after a step: the
-     * login screen's monitor once it is done, or "nothing" when no monitor is left.
+     * "start" (the greeter starts), "xrandr ARGS", "type TEXT", "pointer X Y" (the pointer moves
+     * there), "rest X Y" (and stays longer than the login screen takes to follow it); "=> OUTPUT"
+     * after a step: the login screen's monitor once it is done, or "nothing" when no monitor is left.
      */
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("said"); ///< on standard error
@@ -248,6 +249,22 @@ void MonitorsTest::plugging_data()
                    .arg(on(QStringLiteral("DUMMY0"), QStringLiteral("1920x1080"), QStringLiteral("0x0"))),
                QStringLiteral("type and-Half") }
         << QString();
+    // The login monitor comes back at 0,0 over the other, a third monitor beside the smaller one
+    // overlaps the larger, then one overlaps both on either side, then a mirror overlaps a third.
+    QTest::newRow("overlapping monitors")
+        << QString()
+        << QStringList { QStringLiteral("start => DUMMY0"), QStringLiteral("type Half-"),
+               QStringLiteral("xrandr --output DUMMY0 --off => DUMMY1"),
+               QStringLiteral("xrandr %1 --output DUMMY1 --pos 0x0 => DUMMY0")
+                   .arg(on(QStringLiteral("DUMMY0"), QStringLiteral("1920x1080"), QStringLiteral("0x0"))),
+               QStringLiteral("xrandr %1 => DUMMY0")
+                   .arg(on(QStringLiteral("DUMMY2"), QStringLiteral("1280x1024"), QStringLiteral("1366x0"))),
+               QStringLiteral("xrandr --output DUMMY1 --pos 1000x0 => DUMMY0"),
+               QStringLiteral("xrandr --output DUMMY1 --primary => DUMMY1"),
+               QStringLiteral(
+                   "xrandr --output DUMMY0 --primary --output DUMMY1 --mode 1920x1080 --same-as DUMMY0 => DUMMY0"),
+               QStringLiteral("type and-Half") }
+        << QString();
     QTest::newRow("active-monitor") << QStringLiteral("active-monitor=HDMI-9;DUMMY1")
                                     << QStringList { QStringLiteral("start => DUMMY1"), QStringLiteral("type Half-"),
                                            QStringLiteral("xrandr --output DUMMY1 --off => DUMMY0"),
@@ -261,6 +278,9 @@ void MonitorsTest::plugging_data()
         << QStringLiteral("login-follows-pointer=true")
         << QStringList { QStringLiteral("start => DUMMY0"), QStringLiteral("type Half-"),
                QStringLiteral("pointer 2500 300 => DUMMY1"), QStringLiteral("pointer 200 200 => DUMMY0"),
+               // Over two monitors at once the pointer is on the login screen's: it stays.
+               QStringLiteral("xrandr --output DUMMY1 --pos 1000x0 => DUMMY0"),
+               QStringLiteral("pointer 2200 300 => DUMMY1"), QStringLiteral("rest 1500 300 => DUMMY1"),
                QStringLiteral("type and-Half") }
         << QString();
     // A 166 dpi panel beside a monitor without a size: the screen at twice the scale on the panel.
@@ -314,8 +334,12 @@ void MonitorsTest::plugging()
         const QString change = step.section(QStringLiteral(" => "), 0, 0);
         if (change.startsWith(QLatin1String("xrandr ")))
             QVERIFY2(m_xserver->xrandr(change.mid(7).split(QLatin1Char(' '))), qPrintable(step));
-        if (change.startsWith(QLatin1String("pointer ")))
-            QVERIFY(xdotool(QStringList { QStringLiteral("mousemove") } + change.mid(8).split(QLatin1Char(' '))));
+        if (change.startsWith(QLatin1String("pointer ")) || change.startsWith(QLatin1String("rest ")))
+            QVERIFY(xdotool(QStringList { QStringLiteral("mousemove") }
+                + change.section(QLatin1Char(' '), 1).split(QLatin1Char(' '))));
+        // What must not happen needs a time: more than the 600 ms the pointer rests before it is followed.
+        if (change.startsWith(QLatin1String("rest ")))
+            QTest::qWait(1500);
         if (change == QLatin1String("start")) {
             // The pointer starts away from where the login screen will be.
             QVERIFY(xdotool({ QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0") }));
