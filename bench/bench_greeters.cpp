@@ -9,6 +9,9 @@
 // X server of DISPLAY (see bench_startup). After its first frame each window is pinged for a
 // second: the longest wait is how long its GUI thread stalled.
 //
+// The LightDM greeter starts from the backgrounds its first run kept, as it does under LightDM;
+// a row of its own starts it each time with an empty cache.
+//
 // The LightDM greeter is also started where the machine keeps it waiting: a user directory of 25
 // accounts that answers in 50 ms an entry or never (a preloaded getpwent over nss_wrapper), and
 // a system bus on which AccountsService and logind own their names and never answer.
@@ -24,6 +27,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -43,7 +47,8 @@ int main(int argc, char** argv)
     StartupLimits limits = options.limits(parser);
     limits.probeMs = 1000;
 
-    // A greeter's home of its own; no session bus, as under LightDM.
+    // A greeter's home of its own, kept over all runs as LightDM's is, with the greeter's cache
+    // in it; no session bus, as under LightDM.
     QTemporaryDir home;
     if (!home.isValid()) {
         std::fprintf(stderr, "bench_greeters: no temporary home: %s\n", qPrintable(home.errorString()));
@@ -51,8 +56,8 @@ int main(int argc, char** argv)
     }
     // No system bus unless a row brings its own, as on this machine class.
     const QStringList greeterEnvironment { QStringLiteral("/usr/bin/env"), QStringLiteral("-u"),
-        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("HOME=") + home.path(),
-        QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("-u"), QStringLiteral("XDG_CACHE_HOME"),
+        QStringLiteral("HOME=") + home.path(), QStringLiteral("XDG_RUNTIME_DIR=") + home.path(),
         QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/bus") };
     const auto underDaemon = [&](const QString& greeter, const QStringList& extra = QStringList()) {
         return greeterEnvironment + extra + QStringList { QStringLiteral(DAEMON_STUB_PROGRAM), greeter };
@@ -117,6 +122,12 @@ int main(int argc, char** argv)
         { QStringLiteral("greeter, directory never"), ours(directory("never")), {}, 0 },
         { QStringLiteral("greeter, silent bus"),
             ours({ systemRoot, QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS=") + PrivateSystemBus::address() }), {}, 0 },
+        // Every run a first start: the backgrounds are composed and written down after the frame.
+        { QStringLiteral("greeter, first start"),
+            ours({ systemRoot, QStringLiteral("XDG_CACHE_HOME=") + home.filePath(QStringLiteral("first-start")),
+                QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral(R"(rm -rf "$XDG_CACHE_HOME" && exec "$@")"), QStringLiteral("sh") }),
+            {}, 0 },
     };
     const ComparedProgram* gtk = nullptr;
     for (const char* peer : { "/usr/sbin/lightdm-gtk-greeter", "/usr/sbin/slick-greeter" }) {
@@ -145,6 +156,9 @@ int main(int argc, char** argv)
         if (program.label == QLatin1String("lightdm-gtk-greeter"))
             gtk = &program;
     }
+    // The runs after the warm-up start from the backgrounds it composed.
+    const QDir backgrounds(home.filePath(QStringLiteral(".cache/vestibule/backgrounds")));
+    std::printf("\nBackgrounds kept in the greeter's cache: %d\n", int(backgrounds.entryList(QDir::Files).size()));
     std::printf("\nGoals, medians:\n");
     bool met = true;
     if (gtk)
@@ -155,7 +169,7 @@ int main(int argc, char** argv)
     met &= printGoal("peak RSS", preview, floor, &StartupRun::peakRssMiB, 2);
     for (size_t waiting = 3; waiting < 6; ++waiting)
         met &= printDelayGoal(programs[waiting], greeter, 50);
-    for (size_t i = 1; i < 6; ++i)
+    for (size_t i = 1; i < 7; ++i)
         met &= printWaitGoal(programs[i], 50);
     std::printf("%s\n", met ? "Every goal is met." : "Some goals are missed.");
     return 0;

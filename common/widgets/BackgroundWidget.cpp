@@ -49,7 +49,12 @@ QImage BackgroundWidget::cachedImage() const
 
 void BackgroundWidget::updateCachedImage()
 {
-    m_cachedImage = compose(m_image.toImage(), m_keepProportions, m_logo.toImage(), m_color, m_blurRadius, geometry());
+    // A picture made for a scaled screen (a device pixel ratio above 1) is composed in its
+    // own pixels, so that it stays as sharp as it was made.
+    const qreal ratio = m_image.isNull() ? 1.0 : m_image.devicePixelRatio();
+    const QRect area(geometry().topLeft(), QSize(qRound(width() * ratio), qRound(height() * ratio)));
+    m_cachedImage = compose(m_image.toImage(), m_keepProportions, m_logo.toImage(), m_color, m_blurRadius, area);
+    m_cachedImage.setDevicePixelRatio(ratio);
 }
 
 QImage BackgroundWidget::compose(
@@ -57,6 +62,8 @@ QImage BackgroundWidget::compose(
 {
     const int width = area.width();
     const int height = area.height();
+    // Everything here counts in the pixels of the area, whatever scale a picture was made for.
+    picture.setDevicePixelRatio(1.0);
     // An opaque picture of the exact size and nothing over it is the image itself, unshared.
     if (!picture.hasAlphaChannel() && picture.size() == area.size() && logo.isNull() && !color.isValid()
         && blurRadius <= 0.0)

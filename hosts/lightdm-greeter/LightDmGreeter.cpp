@@ -3,6 +3,7 @@
 #include "LightDmGreeter.h"
 
 #include "AccountDirectory.h"
+#include "BackgroundCache.h"
 #include "Exceptions.h"
 #include "HostBackend.h"
 #include "HostReport.h"
@@ -66,6 +67,10 @@ HostConfig LightDmGreeter::hostConfig(const GreeterOptions& options)
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataDir);
     config.prevUserFile = dataDir + QStringLiteral("/prev-user.ini");
+    // Backgrounds once composed are kept there too, so that the next start draws and blurs nothing.
+    const QString cacheDir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    BackgroundCache::setHostDirectory(
+        cacheDir.isEmpty() ? QString() : cacheDir + QStringLiteral("/vestibule/backgrounds"));
     config.windowTitle = QStringLiteral("vestibule-lightdm-greeter");
     return config;
 }

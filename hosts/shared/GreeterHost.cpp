@@ -21,6 +21,7 @@
 #include "ShutdownManager.h"
 #include "SystemInfo.h"
 #include "ThemeInfo.h"
+#include "ThemeSurfaces.h"
 #include "ThemeWidgetCreator.h"
 #include "VirtualKeyboardManager.h"
 #include "XKeyboard.h"
@@ -58,12 +59,6 @@ void installQtCatalogue(const QString& language)
         return;
     }
     installed = language;
-}
-
-/// Whether @p theme has the invokable @p signature: the toolkit's themes do, another maker's may not.
-bool offers(const QObject* theme, const char* signature)
-{
-    return theme->metaObject()->indexOfMethod(signature) >= 0;
 }
 
 } // namespace
@@ -257,11 +252,9 @@ void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, c
         // Without a window manager nothing else gives it the keyboard.
         box->activateWindow();
     }
-    // Below the chosen user's name where the theme says where that is.
-    QRect area;
-    if (offers(widget, "dialogArea()"))
-        QMetaObject::invokeMethod(widget, "dialogArea", Qt::DirectConnection, Q_RETURN_ARG(QRect, area));
-    DialogLook::place(m_messageBox, area);
+    // Below the chosen user's name where the theme says where that is (another maker's may not).
+    const auto* surfaces = dynamic_cast<const ThemeSurfaces*>(widget);
+    DialogLook::place(m_messageBox, surfaces ? surfaces->dialogArea() : QRect());
 }
 
 void GreeterHost::show(QWidget* window)
@@ -295,11 +288,8 @@ QImage GreeterHost::backgroundImage(const QSize& size, double ratio) const
     const double drawnShape = drawn.isNull() ? 0 : double(drawn.width()) / drawn.height();
     if (std::abs(shape - drawnShape) < sameShape * shape && drawn.width() >= pixels.width())
         return drawn.toImage().scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage image;
-    if (offers(m_widget.get(), "backgroundImage(QSize,double)")
-        && QMetaObject::invokeMethod(m_widget.get(), "backgroundImage", Qt::DirectConnection,
-            Q_RETURN_ARG(QImage, image), Q_ARG(QSize, size), Q_ARG(double, ratio)))
-        return image;
+    if (auto* surfaces = dynamic_cast<ThemeSurfaces*>(m_widget.get()))
+        return surfaces->backgroundImage(size, ratio);
     // A theme of another maker: its own background, stretched to cover the monitor.
     if (drawn.isNull())
         return QImage();

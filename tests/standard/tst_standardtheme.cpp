@@ -3,6 +3,7 @@
 
 // The standard plug-in as a host meets it: loaded through the creator, on real managers,
 // with the display manager's configuration and the theme's files under a private root.
+#include "BackgroundCache.h"
 #include "CommonWidget.h"
 #include "ConnectionManager.h"
 #include "Exceptions.h"
@@ -16,6 +17,7 @@
 #include "ShutdownManager.h"
 #include "StderrCapture.h"
 #include "TestFiles.h"
+#include "ThemeSurfaces.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -109,6 +112,7 @@ private Q_SLOTS:
     void autoLoginRunsTheCountdown();
     void backgroundFollowsTheSize();
     void backgroundMadeAheadIsTheSame();
+    void backgroundKeptForTheNextStart();
 };
 
 void TestStandardTheme::initTestCase()
@@ -621,11 +625,49 @@ void TestStandardTheme::backgroundMadeAheadIsTheSame()
     widget->setGeometry(QGuiApplication::primaryScreen()->geometry());
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
-    QImage expected;
-    QVERIFY(QMetaObject::invokeMethod(
-        widget, "backgroundImage", Q_RETURN_ARG(QImage, expected), Q_ARG(QSize, screen), Q_ARG(double, 1.0)));
+    auto* surfaces = dynamic_cast<ThemeSurfaces*>(widget);
+    QVERIFY(surfaces);
+    const QImage expected = surfaces->backgroundImage(screen, 1.0);
     QCOMPARE(widget->backgroundPixmap().toImage().convertToFormat(QImage::Format_RGB32),
         expected.convertToFormat(QImage::Format_RGB32));
+}
+
+/// A start finds the backdrop the start before composed: it reads no picture and blurs nothing.
+void TestStandardTheme::backgroundKeptForTheNextStart()
+{
+    ScopedSystemRoot root;
+    ThemeCopy theme(QStringLiteral(FIXTURE_THEME_DIR));
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    picture.save(theme.file("wallpaper.png"));
+    TestFiles::write(
+        theme.file("settings.yaml"), "background:\n  path: wallpaper.png\n  blur: {enable: true, radius: 4}\n");
+    QTemporaryDir cache;
+    BackgroundCache::setHostDirectory(cache.path());
+    const auto noCache = qScopeGuard([] { BackgroundCache::setHostDirectory(QString()); });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage marked(screen.size(), QImage::Format_RGB32);
+    marked.fill(Qt::green);
+    const auto start = [&](GreeterRig& rig) {
+        BaseThemeWidget* widget = rig.createTheme(theme.path(), plugin);
+        widget->setGeometry(screen);
+        widget->show();
+        return QTest::qWaitForWindowExposed(widget);
+    };
+    {
+        GreeterRig rig;
+        QVERIFY(start(rig));
+        QTRY_COMPARE(QDir(cache.path()).entryList(QDir::Files).size(), 1);
+    }
+    // What the first start kept, painted over so that it tells itself apart from a new composition.
+    QFile entry(QDir(cache.path()).entryInfoList(QDir::Files).constFirst().filePath());
+    QVERIFY(entry.open(QIODevice::ReadWrite) && entry.seek(64));
+    QCOMPARE(
+        entry.write(reinterpret_cast<const char*>(marked.constBits()), marked.sizeInBytes()), marked.sizeInBytes());
+    entry.close();
+    GreeterRig rig;
+    QVERIFY(start(rig));
+    QCOMPARE(rig.widget->backgroundPixmap().toImage().pixelColor(screen.width() / 2, 10), QColor(Qt::green));
 }
 
 QTEST_MAIN(TestStandardTheme)

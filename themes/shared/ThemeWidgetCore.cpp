@@ -3,6 +3,8 @@
 #include "ThemeWidgetCore.h"
 
 #include "AutoLoginDialog.h"
+#include "BackgroundCache.h"
+#include "BackgroundComposer.h"
 #include "BackgroundWidget.h"
 #include "CommonWidget.h"
 #include "ConnectionManager.h"
@@ -15,11 +17,8 @@
 #include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
-#include "SystemPaths.h"
 #include "ThemeWidgetCreator.h"
-#include "UntrustedImage.h"
 #include "Utils.h"
-#include "WallpaperUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,36 +44,10 @@
 namespace
 {
 
-const QString defaultWallpaperName = QStringLiteral("nimb-default-modern");
 // The keyboard reports its layout reliably only once the X server has applied the
 // configuration; the layout is read once more after this pause.
 constexpr int layoutSettleMs = 1000;
 constexpr int loginFailedPauseMs = 2000;
-
-/// The settings the default wallpaper implies wherever the theme's file leaves a value out.
-void completeDefaultWallpaperSettings(BackgroundSettings& settings)
-{
-    if (!settings.blur.hasEnable) {
-        settings.blur.hasEnable = true;
-        settings.blur.enable = true;
-    }
-    if (!settings.blur.hasRadius) {
-        settings.blur.hasRadius = true;
-        settings.blur.radius = 5.0;
-    }
-    if (!settings.logo.hasEnable) {
-        settings.logo.hasEnable = true;
-        settings.logo.enable = true;
-    }
-    if (!settings.hasColorOverlay) {
-        settings.hasColorOverlay = true;
-        settings.colorOverlay = QColor::fromRgba64(0, 0, 0, 0x6666);
-    }
-    if (!settings.hasKeepProportions) {
-        settings.hasKeepProportions = true;
-        settings.keepProportions = false;
-    }
-}
 
 /**
  * The failure line under the login card: the layout keeps the room of one line, so neither
@@ -154,6 +127,12 @@ QPixmap ThemeWidgetCore::backgroundPixmap() const
 
 bool ThemeWidgetCore::eventFilter(QObject* watched, QEvent* event)
 {
+    // Once the backdrop has been painted the screen is up: what was composed for it may now
+    // be written down for the next start, without the screen waiting for the disk.
+    if (watched == background && event->type() == QEvent::Paint && !m_backgroundShown) {
+        m_backgroundShown = true;
+        QTimer::singleShot(0, this, [this] { backgrounds().storeComposed(); });
+    }
     // A greeter's X server has no window manager: when a dialog or message box closes, no one
     // hands the keyboard back, and a user without a pointer could not type any more. The field
     // that had the keyboard when the box came up gets it back, in the dialog that may still be
@@ -217,6 +196,8 @@ void ThemeWidgetCore::loadThemeSettings()
     } catch (const std::exception&) {
         // A theme without settings still gives a working screen, with no picture and no renamings.
     }
+    // The backdrop follows the settings just read.
+    m_backgrounds.reset();
     // Not sized yet: the backdrop of the likely size is read and composed while the forms load.
     if (!isVisible() && !testAttribute(Qt::WA_Resized))
         prepareBackground();
@@ -324,87 +305,32 @@ bool ThemeWidgetCore::backgroundPending() const
     return m_backgroundPending;
 }
 
-void ThemeWidgetCore::reportRefusedPicture(const QString& path, const QString& error)
+BackgroundComposer& ThemeWidgetCore::backgrounds()
 {
-    // A picture the theme names but does not ship is nothing new; one refused is worth a line.
-    if (QFileInfo::exists(path))
-        std::fprintf(stderr, "nimb-qdm: a picture of the theme is not shown: %s\n", qUtf8Printable(error));
-}
-
-QPixmap ThemeWidgetCore::readPicture(const QString& path, const QSize& shownSize)
-{
-    QString error;
-    const QImage image = UntrustedImage::read(path, shownSize, UntrustedImage::themeLimits(), &error);
-    if (image.isNull())
-        reportRefusedPicture(path, error);
-    return QPixmap::fromImage(image);
-}
-
-QPixmap ThemeWidgetCore::loadPicture(const QString& path, const QSize& shownSize)
-{
-    const bool larger
-        = shownSize.width() > m_wallpaperShownSize.width() || shownSize.height() > m_wallpaperShownSize.height();
-    if (path != m_wallpaperPath || m_wallpaper.isNull() || larger) {
-        m_wallpaperPath = path;
-        m_wallpaperShownSize = shownSize;
-        m_wallpaper = path.isEmpty() ? QPixmap() : readPicture(path, shownSize);
-    }
-    return m_wallpaper;
-}
-
-void ThemeWidgetCore::applyBackground()
-{
-    m_backgroundPending = false;
-    configureBackground(background, size(), devicePixelRatioF());
-    background->resize(size());
-}
-
-QImage ThemeWidgetCore::backgroundImage(const QSize& size, double ratio)
-{
-    BackgroundWidget composer(nullptr);
-    configureBackground(&composer, size, ratio);
-    composer.resize(size);
-    composer.updateCachedImage();
-    return composer.cachedImage();
-}
-
-ThemeWidgetCore::BackgroundLayers ThemeWidgetCore::backgroundLayers(const QSize& size, qreal ratio) const
-{
+    if (m_backgrounds)
+        return *m_backgrounds;
     BackgroundSettings settings;
     try {
         settings = themeSettings.background();
     } catch (const std::exception&) {
         // Values of the wrong kind leave the background unset.
     }
+    m_backgrounds = std::make_unique<BackgroundComposer>(
+        settings, description.dirPath(), systemInfo.wallpaperDir, BackgroundCache::hostDirectory());
+    return *m_backgrounds;
+}
 
-    BackgroundLayers layers;
-    const int deviceWidth = qRound(size.width() * ratio);
-    const int deviceHeight = qRound(size.height() * ratio);
-    const QDir themeDir(description.dirPath());
-    if (settings.hasPath) {
-        if (settings.path == defaultWallpaperName) {
-            completeDefaultWallpaperSettings(settings);
-            bool found = false;
-            layers.picture = QString::fromStdString(
-                Utils::FindNimbWallPaper(deviceWidth, deviceHeight, &found, systemInfo.wallpaperDir));
-        } else {
-            layers.picture = themeDir.absoluteFilePath(settings.path);
-        }
-        layers.pictureSize = QSize(deviceWidth, deviceHeight);
-    }
-    if (settings.logo.hasEnable && settings.logo.enable) {
-        layers.logo = settings.logo.hasPath
-            ? settings.logo.path
-            : themeDir.absoluteFilePath(QString::fromStdString(Utils::NimbDefaultLogoPath(
-                QFile::encodeName(SystemPaths::defaultLogoBase()).toStdString(), deviceWidth, deviceHeight, "white")));
-    }
-    if (settings.blur.hasEnable && settings.blur.enable)
-        layers.blurRadius = settings.blur.hasRadius ? settings.blur.radius : 0.0;
-    if (settings.hasColorOverlay)
-        layers.color = settings.colorOverlay;
-    if (settings.hasKeepProportions)
-        layers.keepProportions = settings.keepProportions;
-    return layers;
+void ThemeWidgetCore::applyBackground()
+{
+    m_backgroundPending = false;
+    // Composed whole for the size: the widget only paints it.
+    background->setImage(QPixmap::fromImage(backgrounds().image(size(), devicePixelRatioF())));
+    background->resize(size());
+}
+
+QImage ThemeWidgetCore::backgroundImage(const QSize& size, double ratio)
+{
+    return backgrounds().image(size, ratio);
 }
 
 void ThemeWidgetCore::prepareBackground()
@@ -412,57 +338,8 @@ void ThemeWidgetCore::prepareBackground()
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    m_preparedSize = screen->geometry().size();
-    m_preparedRatio = screen->devicePixelRatio();
-    m_preparedLayers = backgroundLayers(m_preparedSize, m_preparedRatio);
-    m_preparedBackground = std::async(std::launch::async, [layers = m_preparedLayers, size = m_preparedSize] {
-        PreparedBackground prepared;
-        const auto read = [&prepared](const QString& path, const QSize& shownSize) {
-            QString error;
-            const QImage image = path.isEmpty()
-                ? QImage()
-                : UntrustedImage::read(path, shownSize, UntrustedImage::themeLimits(), &error);
-            if (!path.isEmpty() && image.isNull())
-                prepared.refused << qMakePair(path, error);
-            return image;
-        };
-        QImage picture = read(layers.picture, layers.pictureSize);
-        const QImage logo = read(layers.logo, QSize());
-        // Opaque, so that the widget shows it as it is instead of composing a copy.
-        prepared.composed = BackgroundWidget::compose(
-            std::move(picture), layers.keepProportions, logo, layers.color, layers.blurRadius, QRect(QPoint(), size))
-                                .convertToFormat(QImage::Format_RGB32);
-        return prepared;
-    });
-}
-
-void ThemeWidgetCore::configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio)
-{
-    // The layers of the prepared size are known already: looking for the wallpaper again would
-    // also report its misses again.
-    const bool preparedSize = m_preparedBackground.valid() && m_preparedSize == size && m_preparedRatio == ratio;
-    const BackgroundLayers layers = preparedSize ? m_preparedLayers : backgroundLayers(size, ratio);
-    if (target == background && preparedSize) {
-        PreparedBackground prepared = m_preparedBackground.get();
-        for (const auto& [path, error] : qAsConst(prepared.refused))
-            reportRefusedPicture(path, error);
-        // The widget shows what was composed; at another size it reads and composes again.
-        target->setImage(QPixmap::fromImage(std::move(prepared.composed)));
-        target->setLogo(QPixmap());
-        target->setBlurRadius(0.0);
-        target->setColor(QColor());
-        target->setKeepProportions(false);
-        return;
-    }
-    if (target == background)
-        m_preparedBackground = {};
-    target->setImage(loadPicture(layers.picture, layers.pictureSize));
-    target->setLogo(layers.logo.isEmpty() ? QPixmap() : readPicture(layers.logo, QSize()));
-    target->setBlurRadius(layers.blurRadius);
-    target->setColor(layers.color);
-    target->setKeepProportions(layers.keepProportions);
+    if (screen)
+        backgrounds().prepare(screen->geometry().size(), screen->devicePixelRatio());
 }
 
 void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)

@@ -13,6 +13,7 @@
 #include "SystemInfo.h"
 #include "ThemeDescription.h"
 #include "ThemeSettings.h"
+#include "ThemeSurfaces.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -25,8 +26,9 @@
 #include <QTimer>
 
 #include <functional>
-#include <future>
+#include <memory>
 
+class BackgroundComposer;
 class BackgroundWidget;
 class CommonWidget;
 class ConnectionManager;
@@ -53,7 +55,7 @@ class VirtualKeyboardManager;
  * The common widget and the login widget become children of the theme widget once placed;
  * the managers belong to the registry and are only pointed to.
  */
-class ThemeWidgetCore : public BaseThemeWidget
+class ThemeWidgetCore : public BaseThemeWidget, public ThemeSurfaces
 {
     Q_OBJECT
 public:
@@ -63,16 +65,15 @@ public:
     QPixmap backgroundPixmap() const override;
     /**
      * The background the theme would draw on a screen of @p size (in pixels of a scale of
-     * @p ratio): its own wallpaper, logo, veil and blur chosen for that size. Hosts call it by
-     * name for the monitors beside the one the screen shows on.
+     * @p ratio): its own wallpaper, logo, veil and blur chosen for that size, for the monitors
+     * beside the one the screen shows on.
      */
-    Q_INVOKABLE QImage backgroundImage(const QSize& size, double ratio);
+    QImage backgroundImage(const QSize& size, double ratio) override;
     /**
      * Where the screen's dialogs stand, in global coordinates: from the login area's first field
-     * down, so that the chosen user's face and name stay in view. Hosts call it by name for
-     * their message boxes.
+     * down, so that the chosen user's face and name stay in view.
      */
-    Q_INVOKABLE QRect dialogArea() const;
+    QRect dialogArea() const override;
 
     /// Gives the keyboard back to the screen when one of the greeter's dialogs closes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -182,39 +183,14 @@ private:
     void installThemeTranslations() const;
     static void retainRoom(QWidget* widget);
     QWidget* buildForm(const QString& fileName) const;
-    QPixmap loadPicture(const QString& path, const QSize& shownSize);
-    /// What the backdrop is made of at @p size: the settings' choice, from files not yet read.
-    struct BackgroundLayers {
-        QString picture;
-        QSize pictureSize; ///< the picture is decoded just large enough to cover it
-        QString logo;
-        double blurRadius = 0.0;
-        QColor color;
-        bool keepProportions = false;
-    };
-    BackgroundLayers backgroundLayers(const QSize& size, qreal ratio) const;
+    /// The backdrop's maker, for the settings read (none read: no picture, no veil, no blur).
+    BackgroundComposer& backgrounds();
     /// The backdrop of the screen's likely size, read and composed on a thread of its own while the forms load.
     void prepareBackground();
-    /// Sets wallpaper, logo, blur and veil of @p target as the settings choose them for @p size.
-    void configureBackground(BackgroundWidget* target, const QSize& size, qreal ratio);
-    /// A picture the theme names, read with the bounds of UntrustedImage, no larger than @p shownSize.
-    static QPixmap readPicture(const QString& path, const QSize& shownSize);
-    static void reportRefusedPicture(const QString& path, const QString& error);
 
-    // The last wallpaper decoded: a resize to the same file, no larger, does not decode it again.
-    QString m_wallpaperPath;
-    QSize m_wallpaperShownSize;
-    QPixmap m_wallpaper;
+    std::unique_ptr<BackgroundComposer> m_backgrounds;
     bool m_backgroundPending = false;
-    /// The backdrop composed ahead, and for what.
-    struct PreparedBackground {
-        QImage composed;
-        QList<QPair<QString, QString>> refused; ///< pictures not read, and why
-    };
-    std::future<PreparedBackground> m_preparedBackground;
-    BackgroundLayers m_preparedLayers;
-    QSize m_preparedSize;
-    qreal m_preparedRatio = 1.0;
+    bool m_backgroundShown = false;
     QPointer<NewPasswordDialog> m_passwordDialog;
     QPointer<QInputDialog> m_questionDialog;
     /// Where the keyboard was when each open dialog or box came up, to give it back when it closes.
