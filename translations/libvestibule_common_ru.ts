@@ -238,6 +238,10 @@
         <translation>Текущая раскладка: %1</translation>
     </message>
     <message>
+        <source>The layout is switched with the keyboard&apos;s own shortcut</source>
+        <translation>Раскладка переключается сочетанием клавиш клавиатуры</translation>
+    </message>
+    <message>
         <source>Chosen: %1</source>
         <translation>Выбрано: %1</translation>
     </message>

@@ -9,13 +9,18 @@
 
 const QString KeyboardManager::ID = QStringLiteral("keyboard");
 
-KeyboardManager::KeyboardManager(XKeyboard* keyboard, QObject* parent)
+KeyboardManager::KeyboardManager(KeyboardSource* keyboard, QObject* parent)
     : QObject(parent)
     , Manager(ID)
     , m_keyboard(keyboard)
 {
-    connect(m_keyboard, &XKeyboard::layoutChanged, this, &KeyboardManager::layoutChanged);
-    connect(m_keyboard, &XKeyboard::capsLockStateChanged, this, &KeyboardManager::capsLockStateChanged);
+    connect(m_keyboard, &KeyboardSource::layoutChanged, this, &KeyboardManager::layoutChanged);
+    connect(m_keyboard, &KeyboardSource::capsLockStateChanged, this, &KeyboardManager::capsLockStateChanged);
+}
+
+KeyboardManager::KeyboardManager(XKeyboard* keyboard, QObject* parent)
+    : KeyboardManager(static_cast<KeyboardSource*>(keyboard), parent)
+{
 }
 
 KeyboardManager::~KeyboardManager() = default;
@@ -56,4 +61,9 @@ void KeyboardManager::changeLayout() const
 bool KeyboardManager::capsLockState() const
 {
     return m_keyboard->capsLockState();
+}
+
+bool KeyboardManager::canChangeLayout() const
+{
+    return m_keyboard->canChangeLayout();
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class KeyboardSource;
 class XKeyboard;
 
 /// The greeter manager through which themes reach the keyboard layout and Caps Lock.
@@ -16,7 +17,9 @@ class VESTIBULE_COMMON_EXPORT KeyboardManager : public QObject, public Manager
 public:
     static const QString ID; ///< "keyboard"
 
-    /// @p keyboard is not owned; it is normally XKeyboard::instance().
+    /// @p keyboard is not owned; it is the host's source for the display server it runs on.
+    explicit KeyboardManager(KeyboardSource* keyboard, QObject* parent = nullptr);
+    /// The X server's keyboard; kept for hosts built against the X11-only manager.
     explicit KeyboardManager(XKeyboard* keyboard, QObject* parent = nullptr);
     ~KeyboardManager() override;
 
@@ -26,6 +29,8 @@ public:
     void changeLayout() const;
     /// Whether Caps Lock is on now.
     bool capsLockState() const;
+    /// Whether changeLayout() can switch here; false where the compositor keeps that to itself.
+    bool canChangeLayout() const;
 
 Q_SIGNALS:
     /// The keyboard layout in use changed to @p layout ("us", "ru").
@@ -34,5 +39,5 @@ Q_SIGNALS:
     void capsLockStateChanged(bool lock);
 
 private:
-    XKeyboard* const m_keyboard;
+    KeyboardSource* const m_keyboard;
 };

@@ -38,8 +38,10 @@ XKeyboard* XKeyboard::instance()
 }
 
 XKeyboard::XKeyboard()
-    : QObject(nullptr)
+    : KeyboardSource(nullptr)
 {
+    connect(this, &XKeyboard::capsLockStateChanged, this, &KeyboardSource::capsLockStateChanged);
+    connect(this, &XKeyboard::layoutChanged, this, &KeyboardSource::layoutChanged);
 }
 
 void XKeyboard::init()

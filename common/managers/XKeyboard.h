@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include "KeyboardSource.h"
 #include "vestibule_common_export.h"
 
-#include <QObject>
 #include <QStringList>
 
 /**
@@ -16,7 +16,7 @@
  * Without an X display (Qt's offscreen platform, for instance) init() throws and every other
  * operation answers as for a keyboard without layouts.
  */
-class VESTIBULE_COMMON_EXPORT XKeyboard : public QObject
+class VESTIBULE_COMMON_EXPORT XKeyboard : public KeyboardSource
 {
     Q_OBJECT
 public:
@@ -28,18 +28,20 @@ public:
 
     /// Whether the modifier bound to the key of @p keysym is active now.
     bool keyState(int keysym) const;
-    bool capsLockState() const;
+    bool capsLockState() const override;
 
     /// The configured layout names, in group order; throws CommonException when the server's setting is unreadable.
-    QStringList getAvailableLayouts() const;
+    QStringList getAvailableLayouts() const override;
     /// The name of the active group; empty when it has none.
-    QString getCurrentLayout() const;
+    QString getCurrentLayout() const override;
     /// The name of group @p group; empty when out of range.
     QString getLayout(unsigned char group) const;
     /// Activates the next group, cyclically; nothing with fewer than two layouts.
-    void changeLayout() const;
+    void changeLayout() const override;
 
 Q_SIGNALS:
+    // Kept as the X server's own for hosts built against them; each is passed on as the
+    // interface's signal of the same name, which the keyboard manager listens to.
     void capsLockStateChanged(bool lock);
     void layoutChanged(const QString& layout);
 

@@ -104,7 +104,10 @@ void CommonWidget::load(QWidget* form)
     d->m_shutdownToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::shutdownToolButton), this);
     connect(d->m_shutdownToolButton, &QToolButton::clicked, this, &CommonWidget::shutdownRequest);
     d->m_layoutToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::layoutToolButton), this);
-    connect(d->m_layoutToolButton, &QToolButton::clicked, this, &CommonWidget::changeLayoutRequest);
+    connect(d->m_layoutToolButton, &QToolButton::clicked, this, [this] {
+        if (d->m_layoutSwitchable)
+            emit changeLayoutRequest();
+    });
     d->m_actionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::actionsToolButton), this);
     d->m_sessionsToolButton = Utils::findWidget<QToolButton*>(QLatin1String(FormObjects::sessionsToolButton), this);
 
@@ -269,6 +272,20 @@ void CommonWidget::changeLayout(const QString& layout)
     d->m_layoutToolButton->setText(shown);
     // The button's accessible name says what it is; which layout is on only shows in its text.
     Accessibility::setDescription(d->m_layoutToolButton, tr("Current layout: %1").arg(shown));
+}
+
+void CommonWidget::setLayoutSwitchable(bool switchable)
+{
+    if (switchable == d->m_layoutSwitchable)
+        return;
+    d->m_layoutSwitchable = switchable;
+    QToolButton* button = d->m_layoutToolButton;
+    button->setAttribute(Qt::WA_TransparentForMouseEvents, !switchable);
+    // The form's own focus policy comes back with the switching.
+    if (!switchable)
+        d->m_layoutFocusPolicy = button->focusPolicy();
+    button->setFocusPolicy(switchable ? d->m_layoutFocusPolicy : Qt::NoFocus);
+    button->setToolTip(switchable ? QString() : tr("The layout is switched with the keyboard's own shortcut"));
 }
 
 void CommonWidget::updateLastUserSession(const QString& sessionType)

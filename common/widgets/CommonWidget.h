@@ -77,6 +77,12 @@ public:
 
     /// Watches the whole application: a click beside an open menu closes it, keys move in the bar.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /**
+     * Whether the layout button switches layouts (the default). Where the keyboard's own
+     * owner, a Wayland compositor, does not let the greeter switch, the button only shows
+     * the layout: it takes neither clicks nor the focus.
+     */
+    void setLayoutSwitchable(bool switchable);
 
 Q_SIGNALS:
     // The buttons' requests, which the theme passes on to the managers.

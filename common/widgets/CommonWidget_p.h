@@ -25,6 +25,8 @@ public:
     QMap<QString, SessionDescription> m_availableSessions;
     bool m_sessionChosenByUser = false;
     bool m_userTrigger = true;
+    bool m_layoutSwitchable = true; ///< the layout button switches; otherwise it only shows the layout
+    Qt::FocusPolicy m_layoutFocusPolicy = Qt::NoFocus; ///< the button's own, while it does not switch
     QActionGroup* m_sessionGroup = nullptr;
 
     QLabel* m_loginFailedLabel = nullptr;

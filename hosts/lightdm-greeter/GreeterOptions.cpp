@@ -5,6 +5,7 @@
 #include "HostCommandLine.h"
 #include "IniValueCheck.h"
 #include "SystemPaths.h"
+#include "ToolkitPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,9 @@ std::unique_ptr<HostCommandLine> commandLine()
     line->addOption({ QStringLiteral("debug"),
         QStringLiteral("let a debugger attach and a crash write a core file; without it no\n"
                        "process may read the greeter's memory") });
+    line->addOption({ QStringLiteral("wayland"),
+        QStringLiteral("start a Wayland compositor of the greeter's own (sway) and show the\n"
+                       "screen in it: LightDM's Wayland greeter session") });
     return line;
 }
 
@@ -44,6 +48,7 @@ GreeterOptions GreeterOptions::parse(const QStringList& arguments)
     options.help = line->helpAsked();
     options.version = line->versionAsked();
     options.debug = line->isSet(QStringLiteral("debug"));
+    options.wayland = line->isSet(QStringLiteral("wayland"));
     options.themeDir = line->themeDir();
     options.plugin = line->plugin();
     options.configFile = line->value(QStringLiteral("config"));
@@ -123,4 +128,10 @@ void GreeterOptions::readConfigFile()
 QString GreeterOptions::defaultConfigFile()
 {
     return SystemPaths::resolve(QStringLiteral("/etc/lightdm/vestibule-greeter.conf"));
+}
+
+QString GreeterOptions::compositorConfigFile()
+{
+    return ToolkitPaths::installed(QStringLiteral("data/wayland/sway.conf"),
+        QStringLiteral("share/vestibule/wayland/sway.conf"), QStringLiteral("/usr/share/vestibule/wayland/sway.conf"));
 }

@@ -23,6 +23,7 @@ struct GreeterOptions {
     bool help = false;
     bool version = false;
     bool debug = false; ///< dumpable, for a debugger and core files (handled before parsing)
+    bool wayland = false; ///< in a Wayland compositor of its own (LightDM's Wayland greeter session)
     QStringList problems; ///< what was wrong with the command line or the file, and ignored
 
     static GreeterOptions parse(const QStringList& arguments);
@@ -33,4 +34,6 @@ struct GreeterOptions {
     static QString versionText();
     /// The configuration file read when none is given.
     static QString defaultConfigFile();
+    /// The configuration the greeter's own compositor runs with.
+    static QString compositorConfigFile();
 };

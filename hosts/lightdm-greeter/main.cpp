@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // vestibule-lightdm-greeter: the toolkit's login screen as LightDM's greeter.
+#include "CompositorSession.h"
 #include "GreeterOptions.h"
 #include "HostApplication.h"
 #include "HostReport.h"
@@ -94,6 +95,16 @@ int main(int argc, char** argv)
         return 0;
     }
     options.readConfigFile();
+    // LightDM's Wayland greeter session: the compositor first, so that Qt finds it. It ends
+    // after the application object, which holds a connection to it.
+    CompositorSession compositor;
+    if (options.wayland) {
+        const QString problem = compositor.start(QStringLiteral("sway"), GreeterOptions::compositorConfigFile());
+        if (!problem.isEmpty()) {
+            reportOnStderr(problem);
+            return 1;
+        }
+    }
     // Qt reads the scale once, when the application object is made.
     const QString scaleProblem = ScreenCoverage::applyScale(options.scale);
     if (!scaleProblem.isEmpty())

@@ -24,7 +24,6 @@
 #include "ThemeSurfaces.h"
 #include "ThemeWidgetCreator.h"
 #include "VirtualKeyboardManager.h"
-#include "XKeyboard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -173,7 +172,7 @@ void GreeterHost::buildManagers(const HostSetup& setup)
         new ShutdownManager(!setup.shutdownAllowed),
         new ConsoleAuthManager(setup.console),
         new ConnectionManager(setup.connection),
-        new KeyboardManager(XKeyboard::instance()),
+        new KeyboardManager(HostKeyboard::source()),
         new VirtualKeyboardManager(setup.virtualKeyboard, 0),
     };
     m_managers = std::make_unique<GreeterManagers>(all);

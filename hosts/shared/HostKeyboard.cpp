@@ -4,10 +4,11 @@
 
 #include "Exceptions.h"
 #include "HostReport.h"
+#include "WaylandKeyboard.h"
 #include "XKeyboard.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace
 {
@@ -36,12 +37,25 @@ private:
 
 } // namespace
 
+namespace
+{
+
+KeyboardSource* keyboardSource = nullptr;
+
+} // namespace
+
 void HostKeyboard::init()
 {
-    static bool done = false;
-    if (done)
+    if (keyboardSource)
         return;
-    done = true;
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        auto* wayland = new WaylandKeyboard;
+        keyboardSource = wayland;
+        if (!wayland->isConnected())
+            reportOnStderr(QStringLiteral("no keyboard layouts: the compositor offers no seat"));
+        return;
+    }
+    keyboardSource = XKeyboard::instance();
     try {
         XKeyboard::instance()->init();
         static KeyboardEventRouter router;
@@ -49,4 +63,10 @@ void HostKeyboard::init()
     } catch (const DetailsException& error) {
         reportOnStderr(QStringLiteral("no keyboard layouts: %1").arg(error.fullDetails()));
     }
+}
+
+KeyboardSource* HostKeyboard::source()
+{
+    init();
+    return keyboardSource;
 }

@@ -57,6 +57,15 @@ QString primaryOutput()
         xcb_randr_get_output_info_name_length(info.get()));
 }
 
+/// Whether Qt will run on Wayland, before it is there to say so.
+bool runsOnWayland()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return platform.startsWith("wayland");
+    return qEnvironmentVariableIsEmpty("DISPLAY") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 /// A monitor's density, before Qt is there to say it.
 struct OutputDensity {
     QString name;
@@ -171,6 +180,7 @@ ScreenCoverage::ScreenCoverage(
     , m_login(login)
     , m_background(std::move(background))
     , m_options(options)
+    , m_wayland(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
@@ -192,7 +202,8 @@ void ScreenCoverage::start()
     connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenCoverage::schedule);
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenCoverage::schedule);
     place();
-    if (m_options.followPointer)
+    // A Wayland client learns where the pointer is only over its own windows, and cannot move it.
+    if (m_options.followPointer && !m_wayland)
         m_pointerWatch.start();
 }
 
@@ -248,6 +259,10 @@ void ScreenCoverage::place()
 {
     if (!m_login)
         return;
+    if (m_wayland) {
+        placeOnWayland();
+        return;
+    }
     QList<Monitor> live;
     const int login = chooseLoginMonitor(&live);
     if (login < 0) {
@@ -351,6 +366,9 @@ QString ScreenCoverage::applyScale(const QString& value)
         qputenv("QT_SCALE_FACTOR", value.toUtf8());
         return QString();
     }
+    // A Wayland compositor tells each window the scale of its output.
+    if (runsOnWayland())
+        return QString();
     // Each monitor's own, from its size: 2 on a 166 dpi panel, 1 on a 93 dpi monitor beside it.
     QStringList factors;
     bool scaled = false;
@@ -374,4 +392,67 @@ QString ScreenCoverage::applyScale(const QString& value)
     return QStringLiteral("scale=%1 is neither auto nor a number from 1 to %2; auto is used")
         .arg(value)
         .arg(largestScale);
+}
+
+namespace
+{
+
+/// Puts @p window full-screen on @p screen; the compositor moves it there.
+void fillScreen(QWidget* window, QScreen* screen)
+{
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    // Qt 5's Wayland surfaces keep the scale they were made with: one on an output whose scale
+    // changed is made again (its widgets, and what was typed into them, stay).
+    if (window->isVisible() && !qFuzzyCompare(window->devicePixelRatioF(), screen->devicePixelRatio())) {
+        window->hide();
+        handle->destroy();
+    }
+    const bool moving = handle->screen() != screen;
+    if (moving)
+        handle->setScreen(screen);
+    // A window already full-screen asks again, now for the output it was given.
+    if (moving && window->isVisible() && window->isFullScreen())
+        window->setWindowState(window->windowState() & ~Qt::WindowFullScreen);
+    window->showFullScreen();
+}
+
+} // namespace
+
+void ScreenCoverage::placeOnWayland()
+{
+    QList<Monitor> live;
+    const int login = chooseLoginMonitor(&live);
+    if (login < 0)
+        return;
+    // Mirrored outputs show one area: the screen named first stands for all of them.
+    const auto screenOf = [](const Monitor& monitor) {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        for (QScreen* screen : screens) {
+            if (screen->name() == monitor.names.constFirst())
+                return screen;
+        }
+        return static_cast<QScreen*>(nullptr);
+    };
+    QScreen* loginScreen = screenOf(live.at(login));
+    std::size_t used = 0;
+    for (int i = 0; i < live.size(); ++i) {
+        QScreen* screen = screenOf(live.at(i));
+        if (i == login || !screen)
+            continue;
+        if (used == m_backdrops.size())
+            m_backdrops.push_back(std::make_unique<Backdrop>());
+        auto* backdrop = static_cast<Backdrop*>(m_backdrops.at(used++).get());
+        backdrop->setImage(backgroundFor(screen->geometry().size(), screen->devicePixelRatio()));
+        fillScreen(backdrop, screen);
+    }
+    // The backdrop of an output that now holds the login screen goes before the login screen comes.
+    m_backdrops.resize(used);
+    m_loginMonitor = live.at(login).geometry;
+    if (loginScreen
+        && (loginScreen != m_loginScreen || !m_login->isFullScreen()
+            || !qFuzzyCompare(m_login->devicePixelRatioF(), loginScreen->devicePixelRatio()))) {
+        m_loginScreen = loginScreen;
+        fillScreen(m_login, loginScreen);
+    }
 }

@@ -58,6 +58,12 @@ public:
     static QString applyScale(const QString& value);
 
 private:
+    /**
+     * Under Wayland a window cannot place itself: each goes full-screen on the output it is
+     * given (the compositor puts it there), the login screen on the one the rules choose and
+     * a backdrop on each of the others.
+     */
+    void placeOnWayland();
     void watch(QScreen* screen);
     void schedule();
     void place();
@@ -80,5 +86,7 @@ private:
     bool m_reportedNames = false;
     bool m_pointerPlaced = false;
     std::vector<std::unique_ptr<QWidget>> m_backdrops;
+    const bool m_wayland; ///< Qt runs on a Wayland compositor
+    QPointer<QScreen> m_loginScreen; ///< under Wayland: the output the login screen was put on
     QHash<QString, QImage> m_images; ///< composed backgrounds by size and scale
 };

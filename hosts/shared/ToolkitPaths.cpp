@@ -7,11 +7,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 namespace
 {
+
+/// The directory of this program, also before the application object exists.
+QString programDir()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
 
 /**
  * The build tree this program runs from, when it was built to look there; empty otherwise,
@@ -22,8 +31,7 @@ QString buildTree()
 #ifdef VESTIBULE_BUILD_TREE
     const QString tree = QStringLiteral(VESTIBULE_BUILD_TREE);
     const QString hosts = QDir(tree + QStringLiteral("/hosts")).canonicalPath();
-    if (!hosts.isEmpty()
-        && QDir(QCoreApplication::applicationDirPath()).canonicalPath().startsWith(hosts + QLatin1Char('/')))
+    if (!hosts.isEmpty() && QDir(programDir()).canonicalPath().startsWith(hosts + QLatin1Char('/')))
         return tree;
 #endif
     return QString();
@@ -42,7 +50,7 @@ QString firstExisting(const QStringList& candidates)
 /// @p relative below the prefix this program is installed in (its directory's parent).
 QString besideInstallation(const QString& relative)
 {
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absoluteFilePath(relative);
+    return QDir(programDir() + QStringLiteral("/..")).absoluteFilePath(relative);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // of what the user does, what the daemon sends and what it must receive.
 #include "EventLoopProbe.h"
 #include "FakeAccountsService.h"
+#include "GreeterCompositor.h"
 #include "HostilePictures.h"
 #include "LightDmDaemonDouble.h"
 #include "PrivateSystemBus.h"
@@ -140,6 +141,8 @@ private:
 
     std::unique_ptr<PrivateXServer> m_xserver;
     std::unique_ptr<PrivateSystemBus> m_bus; ///< with a fake logind, for the rows that ask for one
+    /// The compositor of a row run under Wayland ("--wayland"), whose keys go through it.
+    std::unique_ptr<GreeterCompositor> m_compositor;
 };
 
 void LightDmGreeterTest::initTestCase()
@@ -175,15 +178,20 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
     const QString verb = step.section(QLatin1Char(' '), 0, 0);
     const QString rest = step.section(QLatin1Char(' '), 1);
     if (verb == QLatin1String("type")) {
+        if (m_compositor)
+            return m_compositor->type(rest);
         xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), rest });
     } else if (verb == QLatin1String("key")) {
+        if (m_compositor)
+            return m_compositor->keys(rest.split(QLatin1Char(' ')));
         xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100") }
             + rest.split(QLatin1Char(' ')));
     } else if (verb == QLatin1String("wait")) {
         QTest::qWait(rest.toInt());
     } else if (verb == QLatin1String("keyboard")) {
         QString holder;
-        if (!QTest::qWaitFor([&] { return (holder = keyboardWindow()) == rest; }, 20000)) {
+        const auto holding = [this] { return m_compositor ? m_compositor->focusedTitle() : keyboardWindow(); };
+        if (!QTest::qWaitFor([&] { return (holder = holding()) == rest; }, 20000)) {
             qWarning("%s: the keyboard is in '%s'", qPrintable(step), qPrintable(holder));
             return false;
         }
@@ -274,6 +282,16 @@ void LightDmGreeterTest::conversation_data()
     QTest::addColumn<QString>("secret"); ///< must reach nothing but the daemon's pipe
 
     const QStringList hidden { QStringLiteral("hide-users=true"), QStringLiteral("default-session=plasma") };
+    // The flows that run on both display servers: the row's name and arguments for each.
+    const QStringList platforms { QString(), QStringLiteral("--wayland") };
+    const auto platformRow = [](const QString& platform, const char* name) {
+        return QByteArray(QByteArray(platform.isEmpty() ? "" : "wayland: ") + name);
+    };
+    const auto onPlatform = [](const QString& platform, QStringList arguments) {
+        if (!platform.isEmpty())
+            arguments << platform;
+        return arguments;
+    };
     const auto logIn = [](const QString& password) {
         return QStringList { QStringLiteral("type kim"), QStringLiteral("key Tab"), QStringLiteral("type ") + password,
             QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
@@ -318,13 +336,16 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("key Return") }
             + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                                  << QStringLiteral("Secret-Pass1");
-    QTest::newRow("expired password") << QStringList() << hidden
-                                      << logIn(QStringLiteral("Old-Pass1"))
-            + QStringList { QStringLiteral("expect answer Old-Pass1") } + change(QStringLiteral("Fresh-Pass2"))
-            + QStringList { QStringLiteral("prompt secret Retype new password: "),
-                  QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma") }
-                                      << QStringLiteral("Fresh-Pass2");
+    // Under X11 and, in a compositor of its own, under Wayland.
+    for (const QString& platform : platforms) {
+        QTest::newRow(platformRow(platform, "expired password").constData()) << onPlatform(platform, QStringList())
+                                                                             << hidden
+                                                                             << logIn(QStringLiteral("Old-Pass1"))
+                + QStringList { QStringLiteral("expect answer Old-Pass1") } + change(QStringLiteral("Fresh-Pass2"))
+                + QStringList { QStringLiteral("prompt secret Retype new password: "),
+                      QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end ok"),
+                      QStringLiteral("expect session plasma") } << QStringLiteral("Fresh-Pass2");
+    }
     // The daemon speaks Russian, as Debian's Linux-PAM catalogue has it; the user changes the
     // password by keyboard alone: current, Tab, new, Tab, again, Return.
     QTest::newRow("expired password in Russian")
@@ -396,14 +417,18 @@ void LightDmGreeterTest::conversation_data()
             + QStringList { QStringLiteral("expect answer Old-Pass1") } + change(QStringLiteral("Fresh-Pass2"))
             + QStringList { QStringLiteral("end fail") } + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                                                   << QStringLiteral("Secret-Pass1");
-    QTest::newRow("one-time code") << QStringList() << hidden
-                                   << logIn(QStringLiteral("Secret-Pass1"))
-            + QStringList { QStringLiteral("expect answer Secret-Pass1"),
-                  QStringLiteral("prompt visible Verification code: "), QStringLiteral("wait 800"),
-                  QStringLiteral("type 73519046"), QStringLiteral("key Return"),
-                  QStringLiteral("expect answer 73519046"), QStringLiteral("end ok"),
-                  QStringLiteral("expect session plasma"), QStringLiteral("scan Secret-Pass1|73519046") }
-                                   << QStringLiteral("Secret-Pass1");
+    // Under X11 and, in a compositor of its own, under Wayland.
+    for (const QString& platform : platforms) {
+        QTest::newRow(platformRow(platform, "one-time code").constData())
+            << onPlatform(platform, QStringList()) << hidden
+            << logIn(QStringLiteral("Secret-Pass1"))
+                + QStringList { QStringLiteral("expect answer Secret-Pass1"),
+                      QStringLiteral("prompt visible Verification code: "), QStringLiteral("wait 800"),
+                      QStringLiteral("type 73519046"), QStringLiteral("key Return"),
+                      QStringLiteral("expect answer 73519046"), QStringLiteral("end ok"),
+                      QStringLiteral("expect session plasma"), QStringLiteral("scan Secret-Pass1|73519046") }
+            << QStringLiteral("Secret-Pass1");
+    }
     // LightDM's library cannot carry it: refused and cancelled, and the next login works.
     QTest::newRow("answer too long") << QStringList() << hidden
                                      << logIn(longPassword)
@@ -411,19 +436,22 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("key Return"), QStringLiteral("scan ") + longPassword }
             + thenLogsIn(QStringLiteral("Secret-Pass1"))
                                      << QStringLiteral("Secret-Pass1");
-    QTest::newRow("generic conversation")
-        << QStringList { QStringLiteral("--plugin"), QStringLiteral("generic-theme") } << hidden
-        << QStringList { QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
-               QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
-               QStringLiteral("expect answer kim"), QStringLiteral("end fail kim"),
-               // After its pause the theme starts a fresh conversation.
-               QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
-               QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
-               QStringLiteral("expect answer kim"), QStringLiteral("prompt info Welcome back|secret Password:"),
-               QStringLiteral("wait 500"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
-               QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("scan Secret-Pass1"),
-               QStringLiteral("end ok kim"), QStringLiteral("expect session plasma") }
-        << QStringLiteral("Secret-Pass1");
+    // Under X11 and, in a compositor of its own, under Wayland.
+    for (const QString& platform : platforms) {
+        QTest::newRow(platformRow(platform, "generic conversation").constData())
+            << onPlatform(platform, { QStringLiteral("--plugin"), QStringLiteral("generic-theme") }) << hidden
+            << QStringList { QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
+                   QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
+                   QStringLiteral("expect answer kim"), QStringLiteral("end fail kim"),
+                   // After its pause the theme starts a fresh conversation.
+                   QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
+                   QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
+                   QStringLiteral("expect answer kim"), QStringLiteral("prompt info Welcome back|secret Password:"),
+                   QStringLiteral("wait 500"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+                   QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("scan Secret-Pass1"),
+                   QStringLiteral("end ok kim"), QStringLiteral("expect session plasma") }
+            << QStringLiteral("Secret-Pass1");
+    }
     // Markup from PAM and from a user's own AccountsService record is shown as text: read as
     // markup, each <img> would have the screen read the pipe (%PIPE%) and wait for good. The
     // session name, not installed, is not asked for.
@@ -480,7 +508,14 @@ void LightDmGreeterTest::conversation()
         arguments = asNobody + QStringList { program } + arguments;
         program = QStringLiteral("setpriv");
     }
+    m_compositor.reset();
+    const bool wayland = arguments.contains(QStringLiteral("--wayland"));
+    if (wayland && !GreeterCompositor::missingTools().isEmpty())
+        QSKIP(qPrintable(GreeterCompositor::missingTools() + QStringLiteral(" is not installed")));
     QProcessEnvironment environment = Daemon::greeterEnvironment(home.path());
+    // Under Wayland the greeter starts its own compositor, which runs as nobody where the test is root.
+    if (wayland)
+        GreeterCompositor::prepare(environment, home.path(), 1, program, arguments);
     if (arguments.removeAll(QStringLiteral("--russian"))) {
         environment.insert(QStringLiteral("LANG"), QStringLiteral("ru_RU.UTF-8"));
         environment.remove(QStringLiteral("LC_ALL"));
@@ -522,12 +557,18 @@ void LightDmGreeterTest::conversation()
     QVERIFY2(daemon.start(program, arguments, environment), qPrintable(daemon.lastError()));
     QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
     // The screen takes the keyboard once it shows.
-    QVERIFY(QTest::qWaitFor(
-        [] {
-            return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                QStringLiteral("vestibule-lightdm-greeter") });
-        },
-        15000));
+    if (wayland) {
+        m_compositor = std::make_unique<GreeterCompositor>();
+        QVERIFY2(m_compositor->waitForCompositor(home.path()) && m_compositor->waitForFocusedWindow(),
+            daemon.output().constData());
+    } else {
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                return xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("vestibule-lightdm-greeter") });
+            },
+            15000));
+    }
     QTest::qWait(1000);
 
     for (const QString& step : qAsConst(script))
@@ -536,6 +577,7 @@ void LightDmGreeterTest::conversation()
     // It never ends on its own, and ends cleanly when the daemon ends it.
     QVERIFY2(daemon.isRunning(), daemon.output().constData());
     daemon.stop();
+    m_compositor.reset();
     QCOMPARE(daemon.exitStatus(), QProcess::NormalExit);
     QCOMPARE(daemon.exitCode(), 0);
     if (arguments.contains(QStringLiteral("/nonexistent/theme")))

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void visibilityAndLocking();
     void layoutText_data();
     void layoutText();
+    void layoutShownWhereItCannotBeSwitched();
     void sessionMenuFollowsTypeOrderAndLocale();
     void noSessionsHideTheButton();
     void previousSessionIsMarkedAndPreselected();
@@ -309,6 +310,27 @@ void CommonWidgetTest::layoutText()
     Bar bar;
     bar.widget->changeLayout(layout);
     QCOMPARE(bar.find("layoutToolButton")->text(), shown);
+}
+
+/// Where the compositor switches layouts itself the button shows the layout and does nothing else.
+void CommonWidgetTest::layoutShownWhereItCannotBeSwitched()
+{
+    Bar bar;
+    QVERIFY(bar.showActive());
+    auto* button = Utils::findWidget<QToolButton*>(QStringLiteral("layoutToolButton"), bar.widget);
+    const Qt::FocusPolicy policy = button->focusPolicy();
+    QSignalSpy requested(bar.widget, &CommonWidget::changeLayoutRequest);
+    bar.widget->setLayoutSwitchable(false);
+    bar.widget->changeLayout(QStringLiteral("ru"));
+    QCOMPARE(button->text(), QStringLiteral("RU"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(requested.count(), 0);
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    QVERIFY(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+    bar.widget->setLayoutSwitchable(true);
+    QCOMPARE(button->focusPolicy(), policy);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(requested.count(), 1);
 }
 
 void CommonWidgetTest::sessionMenuFollowsTypeOrderAndLocale()

@@ -113,6 +113,8 @@ void ThemeWidget::wireKeyboards()
     connect(keyboardManager, &KeyboardManager::capsLockStateChanged, this, &ThemeWidget::capsLockStateChangedHandle);
     connect(commonWidget, &CommonWidget::changeLayoutRequest, keyboardManager, &KeyboardManager::changeLayout);
     connect(keyboardManager, &KeyboardManager::layoutChanged, commonWidget, &CommonWidget::changeLayout);
+    // Where the compositor keeps the switching to itself the layout only shows.
+    commonWidget->setLayoutSwitchable(keyboardManager->canChangeLayout());
     showCurrentLayout();
 
     virtualKeyboardManager = lookUpManager<VirtualKeyboardManager>(VirtualKeyboardManager::ID);
