@@ -49,22 +49,6 @@ QString socketIn(const QString& dir)
     return QString();
 }
 
-/**
- * Removes the runtime directories of greeters that are gone. Qt leaves with _exit() when the
- * compositor dies under it, so nothing of the greeter's own runs then; the directory's name
- * holds the greeter's process, and another greeter of the same user (on another seat) keeps
- * its own.
- */
-void removeAbandonedDirs(const QString& base)
-{
-    const QStringList dirs = QDir(base).entryList({ QStringLiteral("vestibule-*-*") }, QDir::Dirs);
-    for (const QString& dir : dirs) {
-        const pid_t greeter = pid_t(dir.section(QLatin1Char('-'), 1, 1).toInt());
-        if (greeter > 0 && kill(greeter, 0) != 0 && errno == ESRCH)
-            QDir(base + QLatin1Char('/') + dir).removeRecursively();
-    }
-}
-
 /// Closes LightDM's pipes (and any other descriptor but the standard ones) in the compositor.
 void closeInheritedDescriptors()
 {
@@ -86,6 +70,25 @@ CompositorSession::~CompositorSession()
 pid_t CompositorSession::processId() const
 {
     return m_pid;
+}
+
+void CompositorSession::removeAbandonedDirs(const QString& base)
+{
+    static const QRegularExpression ours(QStringLiteral("^vestibule-(\\d+)-[A-Za-z0-9]{6}$"));
+    const QStringList dirs = QDir(base).entryList({ QStringLiteral("vestibule-*-*") }, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString& dir : dirs) {
+        const QRegularExpressionMatch match = ours.match(dir);
+        const QString path = base + QLatin1Char('/') + dir;
+        struct stat status = {};
+        // Only a directory of this user's own, never through a link: in a shared temporary
+        // directory another user may put anything under such a name.
+        if (!match.hasMatch() || lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+            || status.st_uid != geteuid())
+            continue;
+        const pid_t greeter = pid_t(match.captured(1).toInt());
+        if (greeter > 0 && kill(greeter, 0) != 0 && errno == ESRCH)
+            QDir(path).removeRecursively();
+    }
 }
 
 QStringList CompositorSession::keyboardEnvironment(const QString& keyboardFile)

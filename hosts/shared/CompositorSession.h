@@ -41,6 +41,13 @@ public:
      * the rest as "XKB_DEFAULT_LAYOUT=us,ru" entries; empty where the file sets nothing.
      */
     static QStringList keyboardEnvironment(const QString& keyboardFile);
+    /**
+     * Removes from @p base the runtime directories of greeters that are gone. Qt leaves with
+     * _exit() when the compositor dies under it, so nothing of the greeter's own runs then; the
+     * directory's name holds the greeter's process, and another greeter of the same user (on
+     * another seat) keeps its own. Only this user's own directories count, never a link.
+     */
+    static void removeAbandonedDirs(const QString& base);
 
 private:
     pid_t m_pid = 0;

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 class WaylandSessionTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +23,7 @@ private Q_SLOTS:
     void layoutNames();
     void keyboardEnvironment_data();
     void keyboardEnvironment();
+    void abandonedRuntimeDirs();
 
 private:
     QTemporaryDir m_dir;
@@ -100,6 +104,33 @@ void WaylandSessionTest::keyboardEnvironment()
     QFETCH(QStringList, environment);
     QCOMPARE(CompositorSession::keyboardEnvironment(writeFile(m_dir, QStringLiteral("keyboard"), file)), environment);
     QCOMPARE(CompositorSession::keyboardEnvironment(m_dir.filePath(QStringLiteral("missing"))), QStringList());
+}
+
+/// Only the greeter's own directories of greeters that are gone, never through a link planted in /tmp.
+void WaylandSessionTest::abandonedRuntimeDirs()
+{
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    QVERIFY(gone > 0 && waitpid(gone, nullptr, 0) == gone);
+    QTemporaryDir base;
+    QTemporaryDir victim;
+    QVERIFY(base.isValid() && victim.isValid());
+    writeFile(victim, QStringLiteral("keep"), "a file of the greeter's user");
+    const QString abandoned = QStringLiteral("vestibule-%1-abcDEF").arg(gone);
+    const QString live = QStringLiteral("vestibule-%1-abcDEF").arg(getpid());
+    const QString link = QStringLiteral("vestibule-%1-link01").arg(gone);
+    const QString otherName = QStringLiteral("vestibule-%1-x").arg(gone);
+    for (const QString& dir : { abandoned, live, otherName })
+        QVERIFY(QDir(base.path()).mkpath(dir + QStringLiteral("/sub")));
+    QVERIFY(QFile::link(victim.path(), base.filePath(link)));
+
+    CompositorSession::removeAbandonedDirs(base.path());
+    QVERIFY(!QFileInfo::exists(base.filePath(abandoned)));
+    QVERIFY(QFileInfo::exists(base.filePath(live)));
+    QVERIFY(QFileInfo::exists(base.filePath(otherName)));
+    QVERIFY(QFileInfo(base.filePath(link)).isSymLink());
+    QVERIFY(QFileInfo::exists(victim.filePath(QStringLiteral("keep"))));
 }
 
 QTEST_GUILESS_MAIN(WaylandSessionTest)
