@@ -118,15 +118,20 @@ QProcessEnvironment GreeterCompositor::environment() const
     return environment;
 }
 
-int GreeterCompositor::run(
-    const QString& program, const QStringList& arguments, QByteArray* output, const QByteArray& input) const
+void GreeterCompositor::start(QProcess& process, const QString& program, const QStringList& arguments) const
 {
-    QProcess process;
     process.setProcessEnvironment(environment());
     if (asNobody())
         process.start(QStringLiteral("setpriv"), nobody + QStringList { program } + arguments);
     else
         process.start(program, arguments);
+}
+
+int GreeterCompositor::run(
+    const QString& program, const QStringList& arguments, QByteArray* output, const QByteArray& input) const
+{
+    QProcess process;
+    start(process, program, arguments);
     if (!process.waitForStarted(5000))
         return -1;
     if (!input.isEmpty())

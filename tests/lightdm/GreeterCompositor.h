@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ public:
     /// The title of the window that has the keyboard; empty when none has it.
     QString focusedTitle() const;
 
+    /// Starts @p program in the compositor as the greeter's user, to run beside the test.
+    void start(QProcess& process, const QString& program, const QStringList& arguments) const;
     /// Runs @p program in the compositor as the greeter's user; its exit code, or -1.
     int run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr,
         const QByteArray& input = QByteArray()) const;

@@ -147,12 +147,7 @@ void WaylandGreeterTest::everyOutputCovered()
 
     // The keyboard the compositor sends: its layout in the bar, Caps Lock over the field.
     QProcess keyboard;
-    keyboard.setProcessEnvironment(compositor.environment());
-    keyboard.start(GreeterCompositor::asNobody() ? QStringLiteral("setpriv") : QStringLiteral(VIRTUAL_KEYBOARD),
-        GreeterCompositor::asNobody() ? QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-            QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral(VIRTUAL_KEYBOARD),
-            QStringLiteral("us,ru") }
-                                      : QStringList { QStringLiteral("us,ru") });
+    compositor.start(keyboard, QStringLiteral(VIRTUAL_KEYBOARD), { QStringLiteral("us,ru") });
     const auto send = [&keyboard](const QByteArray& command) {
         keyboard.write(command + '\n');
         return QTest::qWaitFor([&keyboard] { return keyboard.canReadLine() && keyboard.readLine() == "ok\n"; }, 5000);
@@ -201,25 +196,19 @@ void WaylandGreeterTest::everyOutputCovered()
     // Each output at its own scale: at 2 a background and the form are drawn with twice the
     // pixels, not enlarged.
     QVERIFY(GreeterCompositor::fineDetail(compositor.shoot(QStringLiteral("HEADLESS-1"))) > 0.002);
-    QVERIFY(compositor.sway(QStringLiteral("output HEADLESS-2 scale 2")));
-    QImage scaledBackground;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     scaledBackground = compositor.shoot(QStringLiteral("HEADLESS-2"));
-                     return GreeterCompositor::fineDetail(scaledBackground) > 0.002;
-                 },
-                 5000),
-        qPrintable(QString::number(GreeterCompositor::fineDetail(scaledBackground))));
-    keep(scaledBackground, QStringLiteral("wayland-background-scale-2"));
-    QVERIFY(compositor.sway(QStringLiteral("output HEADLESS-1 scale 2")));
-    QImage scaledForm;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            scaledForm = compositor.shoot(QStringLiteral("HEADLESS-1"));
-            return GreeterCompositor::fineDetail(scaledForm) > 0.002;
-        },
-        5000));
-    keep(scaledForm, QStringLiteral("wayland-form-scale-2"));
+    for (const auto& [output, name] : { qMakePair(QStringLiteral("HEADLESS-2"), QStringLiteral("background")),
+             qMakePair(QStringLiteral("HEADLESS-1"), QStringLiteral("form")) }) {
+        QVERIFY(compositor.sway(QStringLiteral("output %1 scale 2").arg(output)));
+        QImage scaled;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         scaled = compositor.shoot(output);
+                         return GreeterCompositor::fineDetail(scaled) > 0.002;
+                     },
+                     5000),
+            qPrintable(name + QLatin1Char(' ') + QString::number(GreeterCompositor::fineDetail(scaled))));
+        keep(scaled, QStringLiteral("wayland-%1-scale-2").arg(name));
+    }
 }
 
 void WaylandGreeterTest::endsTogether_data()
