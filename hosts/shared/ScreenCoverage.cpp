@@ -132,6 +132,10 @@ public:
         update();
     }
 
+    /// Under Wayland: the output this backdrop was made for; null once that output is gone.
+    QScreen* output() const { return m_output; }
+    void setOutput(QScreen* output) { m_output = output; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -144,6 +148,7 @@ protected:
 
 private:
     QImage m_image;
+    QPointer<QScreen> m_output;
 };
 
 QScreen* screenWith(const QRect& geometry)
@@ -402,11 +407,14 @@ void fillScreen(QWidget* window, QScreen* screen)
 {
     window->winId();
     QWindow* handle = window->windowHandle();
-    // Qt 5's Wayland surfaces keep the scale they were made with: one on an output whose scale
-    // changed is made again (its widgets, and what was typed into them, stay).
-    if (window->isVisible() && !qFuzzyCompare(window->devicePixelRatioF(), screen->devicePixelRatio())) {
+    // Qt 5's Wayland surfaces keep the scale of the output they were made for: a window made
+    // for another output (a new one is made for the first), or on an output whose scale changed,
+    // is made again (its widgets, and what was typed into them, stay). Qt makes it for the
+    // output under the widget's position, which a compositor otherwise ignores.
+    if (!qFuzzyCompare(window->devicePixelRatioF(), screen->devicePixelRatio())) {
         window->hide();
         handle->destroy();
+        window->move(screen->geometry().topLeft());
     }
     const bool moving = handle->screen() != screen;
     if (moving)
@@ -435,19 +443,31 @@ void ScreenCoverage::placeOnWayland()
         return static_cast<QScreen*>(nullptr);
     };
     QScreen* loginScreen = screenOf(live.at(login));
-    std::size_t used = 0;
+    // Each backdrop stays on the output it was made for: sway leaves a window asked onto another
+    // output where it was, on a workspace no longer shown, and the output meant stays black. One
+    // whose output changed scale is replaced: made again in place, its surface kept its old
+    // picture, a quarter of the output in size, in a corner (sway 1.7).
+    std::vector<std::unique_ptr<QWidget>> kept;
     for (int i = 0; i < live.size(); ++i) {
         QScreen* screen = screenOf(live.at(i));
         if (i == login || !screen)
             continue;
-        if (used == m_backdrops.size())
-            m_backdrops.push_back(std::make_unique<Backdrop>());
-        auto* backdrop = static_cast<Backdrop*>(m_backdrops.at(used++).get());
+        const auto own = std::find_if(m_backdrops.begin(), m_backdrops.end(), [screen](const auto& window) {
+            return window && static_cast<Backdrop*>(window.get())->output() == screen;
+        });
+        if (own != m_backdrops.end() && qFuzzyCompare((*own)->devicePixelRatioF(), screen->devicePixelRatio())) {
+            kept.push_back(std::move(*own));
+        } else {
+            kept.push_back(std::make_unique<Backdrop>());
+            static_cast<Backdrop*>(kept.back().get())->setOutput(screen);
+        }
+        auto* backdrop = static_cast<Backdrop*>(kept.back().get());
         backdrop->setImage(backgroundFor(screen->geometry().size(), screen->devicePixelRatio()));
         fillScreen(backdrop, screen);
     }
-    // The backdrop of an output that now holds the login screen goes before the login screen comes.
-    m_backdrops.resize(used);
+    // The backdrop of an output that now holds the login screen, or is gone, goes before the
+    // login screen comes.
+    m_backdrops = std::move(kept);
     m_loginMonitor = live.at(login).geometry;
     if (loginScreen
         && (loginScreen != m_loginScreen || !m_login->isFullScreen()

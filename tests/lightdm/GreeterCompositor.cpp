@@ -35,7 +35,24 @@ QJsonObject focusedWindow(const QJsonObject& node)
     return QJsonObject();
 }
 
+/// Hands @p path to the greeter's user.
+void handOver(const QString& path)
+{
+    if (GreeterCompositor::asNobody())
+        QProcess::execute(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), path });
+}
+
 } // namespace
+
+GreeterCompositor::GreeterCompositor() = default;
+
+GreeterCompositor::~GreeterCompositor()
+{
+    if (m_host) {
+        m_host->terminate();
+        m_host->waitForFinished(5000);
+    }
+}
 
 QString GreeterCompositor::missingTools()
 {
@@ -55,8 +72,8 @@ void GreeterCompositor::prepare(
     QProcessEnvironment& environment, const QString& runtimeDir, int outputs, QString& program, QStringList& arguments)
 {
     QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    handOver(runtimeDir);
     if (asNobody()) {
-        QProcess::execute(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), runtimeDir });
         arguments = nobody + QStringList { program } + arguments;
         program = QStringLiteral("setpriv");
     }
@@ -69,6 +86,57 @@ void GreeterCompositor::prepare(
     environment.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+}
+
+bool GreeterCompositor::nestInHost(QProcessEnvironment& environment, const QString& runtimeDir, int outputs)
+{
+    // The host: headless sway with one output, each nested output a floating window on it.
+    const QString host = runtimeDir + QStringLiteral("/host");
+    const QString bin = runtimeDir + QStringLiteral("/bin");
+    QDir().mkpath(host);
+    QDir().mkpath(bin);
+    QFile config(host + QStringLiteral("/config"));
+    QFile wrapper(bin + QStringLiteral("/sway"));
+    const QString sway = QStandardPaths::findExecutable(QStringLiteral("sway"));
+    m_hostSocket = host + QStringLiteral("/ipc.sock");
+    // The greeter starts "sway" from its PATH with no display of its own to nest in; this one
+    // gives it the host's, before the real sway runs.
+    if (!config.open(QIODevice::WriteOnly) || !wrapper.open(QIODevice::WriteOnly))
+        return false;
+    config.write("xwayland disable\nfor_window [app_id=\"wlroots\"] floating enable\n");
+    wrapper.write(
+        QStringLiteral("#!/bin/sh\nexport WAYLAND_DISPLAY=%1/wayland-1 WLR_BACKENDS=wayland WLR_WL_OUTPUTS=%2\n"
+                       "exec %3 \"$@\"\n")
+            .arg(host)
+            .arg(outputs)
+            .arg(sway)
+            .toUtf8());
+    config.close();
+    wrapper.close();
+    wrapper.setPermissions(wrapper.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    handOver(runtimeDir);
+
+    QProcessEnvironment hostEnvironment = environment;
+    hostEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), host);
+    hostEnvironment.insert(QStringLiteral("WLR_HEADLESS_OUTPUTS"), QStringLiteral("1"));
+    hostEnvironment.insert(QStringLiteral("SWAYSOCK"), m_hostSocket);
+    m_host = std::make_unique<QProcess>();
+    m_host->setProcessEnvironment(hostEnvironment);
+    m_host->setStandardOutputFile(QProcess::nullDevice());
+    m_host->setStandardErrorFile(QProcess::nullDevice());
+    const QStringList command { sway, QStringLiteral("--config"), config.fileName() };
+    if (asNobody())
+        m_host->start(QStringLiteral("setpriv"), nobody + command);
+    else
+        m_host->start(command.first(), command.mid(1));
+    environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    return QTest::qWaitFor(
+        [&] { return QFile::exists(m_hostSocket) && QFile::exists(host + QStringLiteral("/wayland-1")); }, 10000);
+}
+
+bool GreeterCompositor::unplug(const QString& output) const
+{
+    return swayAt(m_hostSocket, QStringLiteral("[title=\"^wlroots - %1$\"] kill").arg(output));
 }
 
 bool GreeterCompositor::waitForCompositor(const QString& runtimeDir, int timeoutMs)
@@ -175,8 +243,13 @@ bool GreeterCompositor::keys(const QStringList& names) const
 
 bool GreeterCompositor::sway(const QString& command) const
 {
+    return swayAt(m_swaySocket, command);
+}
+
+bool GreeterCompositor::swayAt(const QString& socket, const QString& command) const
+{
     QByteArray answer;
-    return run(QStringLiteral("swaymsg"), command.split(QLatin1Char(' ')), &answer) == 0
+    return run(QStringLiteral("swaymsg"), { QStringLiteral("-s"), socket, QStringLiteral("--"), command }, &answer) == 0
         && answer.contains("\"success\": true");
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 /**
  * The Wayland compositor a greeter started with --wayland runs in, seen from a test: headless
  * sway with outputs of its own, found by its sockets in the greeter's runtime directory, and
@@ -17,6 +19,9 @@
 class GreeterCompositor
 {
 public:
+    GreeterCompositor();
+    ~GreeterCompositor();
+
     /// What is missing for a compositor here (sway, grim, wtype, swaymsg), or nothing.
     static QString missingTools();
     /// Whether the greeter and its tools run as nobody (the test runs as root).
@@ -28,6 +33,15 @@ public:
      */
     static void prepare(QProcessEnvironment& environment, const QString& runtimeDir, int outputs, QString& program,
         QStringList& arguments);
+
+    /**
+     * Gives the greeter's compositor, prepared in @p environment and @p runtimeDir, outputs that
+     * can be unplugged: headless sway cannot remove one, so its outputs become windows of a host
+     * compositor of the test's own, named "WL-1" and on instead of "HEADLESS-1".
+     */
+    bool nestInHost(QProcessEnvironment& environment, const QString& runtimeDir, int outputs);
+    /// Unplugs @p output of a nested compositor, as a monitor pulled out.
+    bool unplug(const QString& output) const;
 
     /// Waits until the greeter's compositor listens in @p runtimeDir; false on timeout.
     bool waitForCompositor(const QString& runtimeDir, int timeoutMs = 15000);
@@ -57,6 +71,11 @@ public:
     static bool isUniform(const QImage& image);
 
 private:
+    /// Runs swaymsg @p command against the compositor listening on @p socket.
+    bool swayAt(const QString& socket, const QString& command) const;
+
+    std::unique_ptr<QProcess> m_host; ///< the host compositor of nested outputs
+    QString m_hostSocket;
     QString m_display;
     QString m_swaySocket;
     QString m_runtimeDir;
