@@ -165,8 +165,8 @@ void LightDmGreeterTest::cleanupTestCase()
  * starts, or the daemon refuses it);
  * "prompt STYLE TEXT[|STYLE TEXT...]" with the styles secret, visible, info and error;
  * "end ok|fail [USER]";
- * "keyboard TITLE": the window titled so has the keyboard (a box takes it only once it is drawn,
- * later than it shows on a slow machine, and a key pressed before then is lost);
+ * "keyboard TITLE[|TITLE...]": the window titled so has the keyboard (a box takes it only once it
+ * is drawn, later than it shows on a slow machine, and a key pressed before then is lost);
  * "scan SECRET[|SECRET...]": 100 ms later no copy of any of them is left in the greeter's memory;
  * "logind sleep|activate ID": the fake logind announces sleep (and the greeter gives back its
  * sleep inhibitor within 5 s) or another active session;
@@ -191,7 +191,8 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
     } else if (verb == QLatin1String("keyboard")) {
         QString holder;
         const auto holding = [this] { return m_compositor ? m_compositor->focusedTitle() : keyboardWindow(); };
-        if (!QTest::qWaitFor([&] { return (holder = holding()) == rest; }, 20000)) {
+        const QStringList titles = rest.split(QLatin1Char('|'));
+        if (!QTest::qWaitFor([&] { return titles.contains(holder = holding()); }, 20000)) {
             qWarning("%s: the keyboard is in '%s'", qPrintable(step), qPrintable(holder));
             return false;
         }
@@ -311,7 +312,7 @@ void LightDmGreeterTest::conversation_data()
         return QStringList { QStringLiteral("prompt error You are required to change your password immediately "
                                             "(administrator enforced).|info Changing password for kim.|secret New "
                                             "password: "),
-            QStringLiteral("wait 800"), QStringLiteral("type ") + fresh, QStringLiteral("key Tab"),
+            QStringLiteral("keyboard New password"), QStringLiteral("type ") + fresh, QStringLiteral("key Tab"),
             QStringLiteral("type ") + fresh, QStringLiteral("key Return"), QStringLiteral("expect answer ") + fresh };
     };
 
@@ -355,10 +356,11 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("prompt secret Пароль: "), QStringLiteral("expect answer Old-Pass1"),
                QStringLiteral("prompt error Вам необходимо немедленно сменить пароль (по требованию "
                               "администратора).|info Смена пароля для kim.|secret Текущий пароль: "),
-               QStringLiteral("wait 800"), QStringLiteral("type Old-Pass1"), QStringLiteral("key Tab"),
-               QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"),
-               QStringLiteral("key Return"), QStringLiteral("expect answer Old-Pass1"),
-               QStringLiteral("prompt secret Новый пароль: "), QStringLiteral("expect answer Fresh-Pass2"),
+               QStringLiteral("keyboard Новый пароль|New password"), QStringLiteral("type Old-Pass1"),
+               QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Tab"),
+               QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer Old-Pass1"), QStringLiteral("prompt secret Новый пароль: "),
+               QStringLiteral("expect answer Fresh-Pass2"),
                QStringLiteral("prompt secret Повторите ввод нового пароля: "),
                QStringLiteral("expect answer Fresh-Pass2"), QStringLiteral("end ok"),
                QStringLiteral("expect session plasma") }
