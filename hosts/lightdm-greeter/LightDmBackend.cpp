@@ -2,17 +2,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "LightDmBackend.h"
 
-#include "ConnectionManager.h"
-#include "ConsoleAuthManager.h"
-#include "GreeterManagers.h"
-#include "HostReport.h"
 #include "LocalAuthManager.h"
 #include "LogindSeat.h"
-#include "OffThread.h"
 #include "Secrets.h"
-#include "SessionsManager.h"
-#include "ShutdownManager.h"
-#include "UsersManager.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,17 +17,12 @@ LightDmBackend::LightDmBackend(
     , m_greeter(greeter)
     , m_lastSession(std::move(lastSession))
     , m_connected(connected)
-    , m_conversation(*this, HostBackend::authenticationOf(managers),
-          [this]() -> const PasswordChangePrompts& { return prompts(); })
+    , m_conversation(*this, HostBackend::authenticationOf(managers), &PasswordChangePrompts::likely)
 {
-    connectUsers(HostBackend::managerOf<UsersManager>(managers));
-    connectPower(managers);
-    connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
+    answerLastSessions(managers);
+    answerPowerRequests(managers, &LightDmBackend::shutdown);
+    answerSeatRequests(managers, QStringLiteral("LightDM"));
     followSessionChoice(managers);
-    if (auto* console = HostBackend::managerOf<ConsoleAuthManager>(managers)) {
-        connect(console, &ConsoleAuthManager::consoleLoginRequest, this,
-            [] { reportOnStderr(QStringLiteral("a console login was asked for; LightDM has none")); });
-    }
 
     connect(m_greeter, &QLightDM::Greeter::showPrompt, &m_conversation,
         [this](const QString& text, QLightDM::Greeter::PromptType type) {
@@ -85,54 +72,6 @@ void LightDmBackend::whenStopped()
 void LightDmBackend::cancelLogin()
 {
     m_conversation.cancel();
-}
-
-void LightDmBackend::connectUsers(UsersManager* users)
-{
-    m_usersManager = users;
-    if (!users)
-        return;
-    connect(users, &UsersManager::askPamForLastUserSession, this, [this](const QString& user) {
-        if (!isStopped())
-            emit m_usersManager->updateLastUserSession(lastSessionOf(user));
-    });
-}
-
-void LightDmBackend::connectPower(GreeterManagers* managers)
-{
-    if (auto* shutdown = HostBackend::managerOf<ShutdownManager>(managers))
-        connect(shutdown, &ShutdownManager::shutdownRequest, this, &LightDmBackend::shutdown);
-}
-
-void LightDmBackend::connectConnection(ConnectionManager* connection)
-{
-    if (!connection)
-        return;
-    connect(connection, &ConnectionManager::switchDisplayRequest, this, [](int vt) {
-        QString error;
-        if (!LogindSeat::switchTo(vt, &error))
-            reportOnStderr(QStringLiteral("cannot switch to the virtual terminal %1: %2").arg(vt).arg(error));
-    });
-    connect(connection, &ConnectionManager::displaySessionsRequest, this, [this, connection] {
-        if (!isStopped())
-            emit connection->updateDisplaySessions(LogindSeat::sessions());
-    });
-    // The themes offer none of these, since the connection data says they are unavailable.
-    const auto unavailable = [](const char* what) {
-        return [what] {
-            reportOnStderr(QStringLiteral("%1 was asked for; LightDM cannot do it").arg(QLatin1String(what)));
-        };
-    };
-    connect(connection, &ConnectionManager::restartXServerRequest, this, unavailable("restarting the X server"));
-    connect(connection, &ConnectionManager::exitConnectionRequest, this, unavailable("leaving the display"));
-    connect(connection, &ConnectionManager::reloadToXDMCPDialog, this, unavailable("the XDMCP chooser"));
-}
-
-const PasswordChangePrompts& LightDmBackend::prompts()
-{
-    if (!m_prompts)
-        m_prompts = std::make_unique<PasswordChangePrompts>(PasswordChangePrompts::likelyLocales());
-    return *m_prompts;
 }
 
 QString LightDmBackend::unavailable() const
@@ -206,32 +145,22 @@ QString LightDmBackend::defaultSession() const
     return m_greeter->defaultSessionHint();
 }
 
-void LightDmBackend::shutdown(ShutdownAction action)
+bool LightDmBackend::shutdown(ShutdownAction action)
 {
-    if (isStopped())
-        return;
-    // LightDM's power interface asks logind synchronously, with long timeouts: a logind that
-    // does not answer keeps that thread only, and the screen stays usable.
-    OffThread::run(
-        this,
-        [action] {
-            QLightDM::PowerInterface power;
-            switch (action) {
-            case ShutdownAction::Shutdown:
-                return power.shutdown();
-            case ShutdownAction::Reboot:
-                return power.restart();
-            case ShutdownAction::Suspend:
-                return power.suspend();
-            case ShutdownAction::Hibernate:
-                return power.hibernate();
-            case ShutdownAction::HybridSleep:
-                return LogindSeat::hybridSleep();
-            }
-            return false;
-        },
-        [action](bool done) {
-            if (!done)
-                reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));
-        });
+    // LightDM's power interface asks logind synchronously, with long timeouts: this runs on a
+    // thread of its own, with an interface of its own.
+    QLightDM::PowerInterface power;
+    switch (action) {
+    case ShutdownAction::Shutdown:
+        return power.shutdown();
+    case ShutdownAction::Reboot:
+        return power.restart();
+    case ShutdownAction::Suspend:
+        return power.suspend();
+    case ShutdownAction::Hibernate:
+        return power.hibernate();
+    case ShutdownAction::HybridSleep:
+        return LogindSeat::hybridSleep();
+    }
+    return false;
 }

@@ -13,9 +13,7 @@
 #include <functional>
 #include <memory>
 
-class ConnectionManager;
 class GreeterManagers;
-class UsersManager;
 
 /**
  * Answers the managers' requests through LightDM: each login becomes a PAM conversation
@@ -41,25 +39,18 @@ public:
         QObject* parent = nullptr);
     ~LightDmBackend() override;
 
-    /// Ends the login in progress as a failure, so that the theme unlocks its controls; none: nothing.
-    void cancelLogin();
+    void cancelLogin() override;
 
 protected:
     /// The first key or button press stops LightDM's own auto-login timer.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void connectUsers(UsersManager* users);
-    void connectPower(GreeterManagers* managers);
-    void connectConnection(ConnectionManager* connection);
-
     void onAuthenticationComplete();
-    /// The texts of a password change in the languages PAM may speak here, read when first needed.
-    const PasswordChangePrompts& prompts();
     QString lastSessionOf(const QString& user) const override;
     QString defaultSession() const override;
     void whenStopped() override;
-    void shutdown(ShutdownAction action);
+    static bool shutdown(ShutdownAction action);
 
     // What the conversation asks of LightDM's daemon.
     QString unavailable() const override;
@@ -71,7 +62,5 @@ private:
     QLightDM::Greeter* m_greeter;
     LastSession m_lastSession;
     bool m_connected;
-    UsersManager* m_usersManager = nullptr;
-    std::unique_ptr<PasswordChangePrompts> m_prompts;
     PamConversation m_conversation;
 };

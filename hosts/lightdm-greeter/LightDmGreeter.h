@@ -2,15 +2,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
-#include "AccountDirectory.h"
-#include "GreeterHost.h"
 #include "GreeterOptions.h"
-#include "LogindWatcher.h"
-#include "SeenUsers.h"
+#include "GreeterScreen.h"
 
-#include <QIcon>
 #include <QLightDM/Greeter>
-#include <QMap>
 #include <QObject>
 
 /**
@@ -27,6 +22,9 @@ public:
     explicit LightDmGreeter(const GreeterOptions& options, QObject* parent = nullptr);
     ~LightDmGreeter() override;
 
+    /// What the program is called and which file it reads.
+    static GreeterProgram program();
+
     /// Connects to the daemon and shows the screen.
     void start();
 
@@ -37,23 +35,9 @@ private:
      * more, and LightDM's library would go on polling the closed pipe for ever, at full speed.
      */
     void watchDaemon();
-    /// Adds the directory's and AccountsService's users, and the faces of home directories, as they come.
-    void listLaterUsers(const QList<PasswdLine>& shown);
-    /// Adds @p accounts not listed yet, with the administrator's faces only.
-    void addUsers(const QList<PasswdLine>& accounts);
-    /// Offers the power actions once logind has said which the daemon allows.
-    void askPowerActions();
-    /// The screen no longer faces its user: the login in progress ends and every secret goes.
-    void leaveScreen();
-    static HostConfig hostConfig(const GreeterOptions& options);
+    static QString prevUserFile();
 
-    GreeterOptions m_options;
     QLightDM::Greeter m_greeter;
     bool m_connected = false;
-    int m_powerQuestion = 0; ///< the latest question to logind about the power actions
-    QMap<QString, QIcon> m_adminFaces; ///< AccountsService's icons directory, read once
-    GreeterHost m_host;
-    LogindWatcher m_logind;
-    AccountDirectory m_directory;
-    SeenUsers m_seen;
+    GreeterScreen m_screen;
 };

@@ -2,9 +2,16 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "HostBackend.h"
 
+#include "ConnectionManager.h"
+#include "ConsoleAuthManager.h"
 #include "Exceptions.h"
+#include "HostReport.h"
 #include "LocalAuthManager.h"
+#include "LogindSeat.h"
+#include "OffThread.h"
 #include "SessionsManager.h"
+#include "ShutdownManager.h"
+#include "UsersManager.h"
 
 LocalAuthManager& HostBackend::authenticationOf(GreeterManagers* managers)
 {
@@ -36,4 +43,63 @@ QString HostBackend::sessionFor(const QString& user) const
         return m_nextSession;
     const QString last = lastSessionOf(user);
     return last.isEmpty() ? defaultSession() : last;
+}
+
+void HostBackend::answerLastSessions(GreeterManagers* managers)
+{
+    auto* users = managers ? managerOf<UsersManager>(managers) : nullptr;
+    if (!users)
+        return;
+    connect(users, &UsersManager::askPamForLastUserSession, this, [this, users](const QString& user) {
+        if (!isStopped())
+            emit users->updateLastUserSession(lastSessionOf(user));
+    });
+}
+
+void HostBackend::answerSeatRequests(GreeterManagers* managers, const QString& displayManager)
+{
+    if (auto* console = managers ? managerOf<ConsoleAuthManager>(managers) : nullptr) {
+        connect(console, &ConsoleAuthManager::consoleLoginRequest, this, [displayManager] {
+            reportOnStderr(QStringLiteral("a console login was asked for; %1 has none").arg(displayManager));
+        });
+    }
+    auto* connection = managers ? managerOf<ConnectionManager>(managers) : nullptr;
+    if (!connection)
+        return;
+    connect(connection, &ConnectionManager::switchDisplayRequest, this, [](int vt) {
+        QString error;
+        if (!LogindSeat::switchTo(vt, &error))
+            reportOnStderr(QStringLiteral("cannot switch to the virtual terminal %1: %2").arg(vt).arg(error));
+    });
+    connect(connection, &ConnectionManager::displaySessionsRequest, this, [this, connection] {
+        if (!isStopped())
+            emit connection->updateDisplaySessions(LogindSeat::sessions());
+    });
+    // The themes offer none of these, since the connection data says they are unavailable.
+    const auto unavailable = [displayManager](const char* what) {
+        return [what, displayManager] {
+            reportOnStderr(
+                QStringLiteral("%1 was asked for; %2 cannot do it").arg(QLatin1String(what), displayManager));
+        };
+    };
+    connect(connection, &ConnectionManager::restartXServerRequest, this, unavailable("restarting the X server"));
+    connect(connection, &ConnectionManager::exitConnectionRequest, this, unavailable("leaving the display"));
+    connect(connection, &ConnectionManager::reloadToXDMCPDialog, this, unavailable("the XDMCP chooser"));
+}
+
+void HostBackend::answerPowerRequests(GreeterManagers* managers, std::function<bool(ShutdownAction)> act)
+{
+    auto* shutdown = managers ? managerOf<ShutdownManager>(managers) : nullptr;
+    if (!shutdown)
+        return;
+    connect(shutdown, &ShutdownManager::shutdownRequest, this, [this, act](ShutdownAction action) {
+        if (isStopped())
+            return;
+        OffThread::run(
+            this, [act, action] { return act(action); },
+            [action](bool done) {
+                if (!done)
+                    reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));
+            });
+    });
 }

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "GreeterManagers.h"
+#include "ShutdownAction.h"
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class LocalAuthManager;
-#include <QString>
 
 /**
  * What answers the managers' requests for a host: PAM conversations, sessions, power and
@@ -23,6 +26,8 @@ public:
 
     /// From now on requests are ignored: the screen is going away.
     void stop();
+    /// Ends the login in progress as a failure, so that the theme unlocks its controls; none: nothing.
+    virtual void cancelLogin() { }
 
     /// The manager of type @p T in @p managers, or null.
     template<typename T>
@@ -43,6 +48,20 @@ protected:
     virtual void whenStopped() { }
     /// Keeps the session the theme chooses for the next login, from the sessions manager of @p managers.
     void followSessionChoice(GreeterManagers* managers);
+    /// Answers the theme's question for a user's last session with lastSessionOf().
+    void answerLastSessions(GreeterManagers* managers);
+    /**
+     * Answers what the seat does for a display manager's greeter through logind: switching to
+     * another virtual terminal and listing the sessions there. What @p displayManager cannot do
+     * (a console login, restarting the X server, XDMCP) is said on standard error.
+     */
+    void answerSeatRequests(GreeterManagers* managers, const QString& displayManager);
+    /**
+     * Carries out each power action asked for with @p act on a thread of its own: a power service
+     * that never answers keeps that thread only, and the screen stays usable. A refusal is said
+     * on standard error.
+     */
+    void answerPowerRequests(GreeterManagers* managers, std::function<bool(ShutdownAction)> act);
     /// The session of a login of @p user: the one chosen through the theme, else the user's last one, else the default.
     QString sessionFor(const QString& user) const;
     /// The session @p user had last time; empty when there is none.

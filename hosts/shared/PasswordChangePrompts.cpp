@@ -135,3 +135,9 @@ QStringList PasswordChangePrompts::likelyLocales()
     locales.removeDuplicates();
     return locales;
 }
+
+const PasswordChangePrompts& PasswordChangePrompts::likely()
+{
+    static const PasswordChangePrompts prompts(likelyLocales());
+    return prompts;
+}

@@ -41,6 +41,8 @@ public:
      * greeter's own (LC_ALL, LC_MESSAGES or LANG) and, always, English.
      */
     static QStringList likelyLocales();
+    /// The texts of likelyLocales(), read when first asked for and kept while the program runs.
+    static const PasswordChangePrompts& likely();
 
 private:
     struct Pattern {

@@ -33,7 +33,7 @@ QDBusMessage call(const QString& path, const QString& interface, const QString& 
     return QDBusConnection::systemBus().call(message, QDBus::Block, callTimeoutMs);
 }
 
-/// The object path of the seat LightDM started this greeter on, or an empty one.
+/// The object path of the seat the display manager started this greeter on, or an empty one.
 QString seatPath()
 {
     const QString seat = qEnvironmentVariable("XDG_SEAT", QStringLiteral("seat0"));
@@ -134,6 +134,43 @@ bool LogindSeat::switchTo(int vt, QString* error)
 
 bool LogindSeat::hybridSleep()
 {
-    const QDBusMessage reply = call(managerPath, managerInterface, QStringLiteral("HybridSleep"), { false });
+    return act(ShutdownAction::HybridSleep);
+}
+
+bool LogindSeat::canPowerOff()
+{
+    // "challenge" would need a password the greeter's user cannot give.
+    for (const char* method : { "CanPowerOff", "CanReboot" }) {
+        const QDBusMessage reply = call(managerPath, managerInterface, QLatin1String(method), {});
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toString() == QLatin1String("yes"))
+            return true;
+    }
+    return false;
+}
+
+bool LogindSeat::act(ShutdownAction action)
+{
+    QString method;
+    switch (action) {
+    case ShutdownAction::Shutdown:
+        method = QStringLiteral("PowerOff");
+        break;
+    case ShutdownAction::Reboot:
+        method = QStringLiteral("Reboot");
+        break;
+    case ShutdownAction::Suspend:
+        method = QStringLiteral("Suspend");
+        break;
+    case ShutdownAction::Hibernate:
+        method = QStringLiteral("Hibernate");
+        break;
+    case ShutdownAction::HybridSleep:
+        method = QStringLiteral("HybridSleep");
+        break;
+    }
+    if (method.isEmpty())
+        return false;
+    // Not interactive: nobody at a login screen can answer polkit's question.
+    const QDBusMessage reply = call(managerPath, managerInterface, method, { false });
     return reply.type() == QDBusMessage::ReplyMessage;
 }

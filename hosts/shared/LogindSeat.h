@@ -3,13 +3,16 @@
 #pragma once
 
 #include "DpyDescription.h"
+#include "ShutdownAction.h"
 
 #include <QString>
 
 /**
  * The seat this greeter runs on, through systemd-logind on the system bus: the sessions
- * running on its virtual terminals, switching to one of them, and hybrid sleep (which
- * LightDM's power interface lacks). Every call fails quietly with no logind around.
+ * running on its virtual terminals, switching to one of them, and the power actions (for a
+ * display manager that carries none, and hybrid sleep, which LightDM's power interface
+ * lacks). Every call blocks for at most a few seconds and fails quietly with no logind around;
+ * a screen asks from a thread of its own.
  */
 class LogindSeat
 {
@@ -24,4 +27,8 @@ public:
     static DpyDescriptions sessions();
     static bool switchTo(int vt, QString* error);
     static bool hybridSleep();
+    /// Whether logind lets this greeter's user shut down or restart without a password.
+    static bool canPowerOff();
+    /// Asks logind for @p action, without asking the user anything; false when refused.
+    static bool act(ShutdownAction action);
 };

@@ -16,33 +16,37 @@
 namespace
 {
 
-/// The greeter's own options; the shared ones come with HostCommandLine.
-std::unique_ptr<HostCommandLine> commandLine()
+/// The greeters' own options; those of every host come with HostCommandLine.
+std::unique_ptr<HostCommandLine> commandLine(const GreeterProgram& program)
 {
-    auto line = std::make_unique<HostCommandLine>(QStringLiteral("vestibule-lightdm-greeter"),
-        QStringLiteral("The login screen of the vestibule toolkit, run by LightDM as its greeter."),
+    auto line = std::make_unique<HostCommandLine>(program.name, program.summary,
         QStringLiteral("Without a theme the default theme of the plug-in is shown; a theme that cannot be\n"
                        "shown falls back to the default theme, then to a plain built-in form."));
+    QString keys;
+    for (const auto& [key, help] : program.ownKeys)
+        keys += QStringLiteral("\n%1=: %2").arg(key, help);
     line->addOption({ QStringLiteral("config"),
         QStringLiteral("read the [Greeter] group of FILE: theme=, plugin=, active-monitor=,\n"
-                       "login-follows-pointer= and scale= (default /etc/lightdm/vestibule-greeter.conf)"),
+                       "login-follows-pointer= and scale= (default %1)%2")
+            .arg(program.configFile, keys),
         QStringLiteral("FILE") });
     line->addOption({ QStringLiteral("debug"),
         QStringLiteral("let a debugger attach and a crash write a core file; without it no\n"
                        "process may read the greeter's memory") });
     line->addOption({ QStringLiteral("wayland"),
         QStringLiteral("start a Wayland compositor of the greeter's own (sway) and show the\n"
-                       "screen in it: LightDM's Wayland greeter session") });
+                       "screen in it, without an X server") });
     return line;
 }
 
 } // namespace
 
-GreeterOptions GreeterOptions::parse(const QStringList& arguments)
+GreeterOptions GreeterOptions::parse(const GreeterProgram& program, const QStringList& arguments)
 {
-    // LightDM starts the greeter whatever it is given: what is wrong is reported and ignored.
+    // The display manager starts the greeter whatever it is given: what is wrong is reported and ignored.
     GreeterOptions options;
-    const std::unique_ptr<HostCommandLine> line = commandLine();
+    options.program = program;
+    const std::unique_ptr<HostCommandLine> line = commandLine(program);
     if (!line->parse(arguments))
         options.problems << line->errorText();
     options.help = line->helpAsked();
@@ -59,14 +63,14 @@ GreeterOptions GreeterOptions::parse(const QStringList& arguments)
     return options;
 }
 
-QString GreeterOptions::usage()
+QString GreeterOptions::usage(const GreeterProgram& program)
 {
-    return commandLine()->helpText();
+    return commandLine(program)->helpText();
 }
 
-QString GreeterOptions::versionText()
+QString GreeterOptions::versionText(const GreeterProgram& program)
 {
-    return commandLine()->versionText();
+    return commandLine(program)->versionText();
 }
 
 namespace
@@ -97,7 +101,7 @@ QString rawValue(const QString& fileName, const QString& key)
 
 void GreeterOptions::readConfigFile()
 {
-    const QString file = configFile.isEmpty() ? defaultConfigFile() : configFile;
+    const QString file = configFile.isEmpty() ? SystemPaths::resolve(program.configFile) : configFile;
     if (!QFileInfo::exists(file)) {
         if (!configFile.isEmpty())
             problems << QStringLiteral("the configuration file %1 does not exist").arg(file);
@@ -123,11 +127,11 @@ void GreeterOptions::readConfigFile()
     if (follows != QLatin1String("true") && follows != QLatin1String("false"))
         problems << QStringLiteral("login-follows-pointer=%1 is neither true nor false; false is used").arg(follows);
     scale = settings.value(QStringLiteral("scale")).toString();
-}
-
-QString GreeterOptions::defaultConfigFile()
-{
-    return SystemPaths::resolve(QStringLiteral("/etc/lightdm/vestibule-greeter.conf"));
+    // Read as written, so that a value may hold a ';' (a command line).
+    for (const auto& [key, help] : qAsConst(program.ownKeys)) {
+        if (settings.contains(key))
+            own.insert(key, rawValue(file, key));
+    }
 }
 
 QString GreeterOptions::compositorConfigFile()
