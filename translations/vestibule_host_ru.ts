@@ -57,6 +57,41 @@
     </message>
 </context>
 <context>
+    <name>GreetdBackend</name>
+    <message>
+        <source>The display manager cannot be reached.</source>
+        <translation>Нет связи с диспетчером дисплеев.</translation>
+    </message>
+    <message>
+        <source>login:</source>
+        <translation>Имя пользователя:</translation>
+    </message>
+    <message>
+        <source>The user name is too long.</source>
+        <translation>Слишком длинное имя пользователя.</translation>
+    </message>
+    <message>
+        <source>The answer is too long: at most %1 bytes can be sent. Please start again.</source>
+        <translation>Слишком длинный ответ: можно передать не более %1 байт. Начните вход заново.</translation>
+    </message>
+    <message>
+        <source>A user name is needed.</source>
+        <translation>Нужно имя пользователя.</translation>
+    </message>
+    <message>
+        <source>The session &quot;%1&quot; could not be started.</source>
+        <translation>Не удалось запустить сеанс «%1».</translation>
+    </message>
+    <message>
+        <source>Your password has expired and must be changed before you can log in here. Log in on a text console (Ctrl+Alt+F3) to change it, then come back.</source>
+        <translation>Срок действия пароля истёк: войти здесь можно только после его смены. Войдите в текстовую консоль (Ctrl+Alt+F3), смените пароль и вернитесь сюда.</translation>
+    </message>
+    <message>
+        <source>The display manager refused the login.</source>
+        <translation>Диспетчер дисплеев отказал во входе.</translation>
+    </message>
+</context>
+<context>
     <name>GreeterHost</name>
     <message>
         <source>Error</source>
