@@ -83,10 +83,6 @@
         <translation>Не удалось запустить сеанс «%1».</translation>
     </message>
     <message>
-        <source>Your password has expired and must be changed before you can log in here. Log in on a text console (Ctrl+Alt+F3) to change it, then come back.</source>
-        <translation>Срок действия пароля истёк: войти здесь можно только после его смены. Войдите в текстовую консоль (Ctrl+Alt+F3), смените пароль и вернитесь сюда.</translation>
-    </message>
-    <message>
         <source>The display manager refused the login.</source>
         <translation>Диспетчер дисплеев отказал во входе.</translation>
     </message>
@@ -130,6 +126,13 @@
     <message>
         <source>display %1, terminal %2</source>
         <translation>дисплей %1, терминал %2</translation>
+    </message>
+</context>
+<context>
+    <name>PamConversation</name>
+    <message>
+        <source>Your password has expired and must be changed before you can log in here. Log in on a text console (for example Ctrl+Alt+F3) to change it, then come back.</source>
+        <translation>Срок действия пароля истёк: войти здесь можно только после его смены. Войдите в текстовую консоль (например, Ctrl+Alt+F3), смените пароль и вернитесь сюда.</translation>
     </message>
 </context>
 </TS>

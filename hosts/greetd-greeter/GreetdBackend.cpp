@@ -23,6 +23,26 @@ bool passwordExpired(const Reply& reply)
 
 } // namespace
 
+int GreetdBackend::jsonBytes(const QString& text)
+{
+    // Counted in place: a copy of an answer would be a copy of a secret.
+    int bytes = 0;
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (code < 0x20)
+            bytes += 6; // \u00XX
+        else if (code == '"' || code == '\\')
+            bytes += 2;
+        else if (code < 0x80)
+            bytes += 1;
+        else if (code < 0x800 || c.isSurrogate())
+            bytes += 2; // a surrogate pair is 4 bytes of UTF-8 together
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
 GreetdBackend::GreetdBackend(GreetdConnection& connection, const GreetdSessions& sessions, LastSession lastSession,
     GreeterManagers* managers, QObject* parent)
     : HostBackend(parent)
@@ -74,7 +94,7 @@ QString GreetdBackend::authenticate(const QString& user)
         m_conversation.prompt(tr("login:"), false);
         return QString();
     }
-    if (user.toUtf8().size() > maxAnswerBytes)
+    if (jsonBytes(user) > maxAnswerBytes)
         return tr("The user name is too long.");
     m_user = user;
     m_phase = Phase::Authenticating;
@@ -90,7 +110,7 @@ void GreetdBackend::authenticateAutoLogin()
 
 QString GreetdBackend::respond(const QString& answer)
 {
-    if (answer.toUtf8().size() > maxAnswerBytes)
+    if (jsonBytes(answer) > maxAnswerBytes)
         return tr("The answer is too long: at most %1 bytes can be sent. Please start again.").arg(maxAnswerBytes);
     if (m_phase == Phase::AskingName)
         return answer.isEmpty() ? tr("A user name is needed.") : authenticate(answer);
@@ -100,7 +120,11 @@ QString GreetdBackend::respond(const QString& answer)
 
 void GreetdBackend::cancel()
 {
-    if (m_phase == Phase::Authenticating || m_phase == Phase::Starting)
+    // A session greetd was asked to start starts whatever the screen does now: its reply
+    // still ends the greeter.
+    if (m_phase == Phase::Starting)
+        return;
+    if (m_phase == Phase::Authenticating)
         endGreetdSession();
     m_phase = Phase::Idle;
 }
@@ -124,14 +148,18 @@ void GreetdBackend::onReply(GreetdConnection::Request request, const Reply& repl
         --m_staleReplies;
         return;
     }
+    if (request == GreetdConnection::Request::StartSession && reply.kind == Reply::Kind::Success) {
+        // greetd waits for the greeter to go, also when the screen was left meanwhile.
+        m_phase = Phase::Idle;
+        if (!isStopped())
+            m_conversation.succeed();
+        emit sessionStarted(m_user, m_session);
+        return;
+    }
     if (isStopped() || m_phase == Phase::Idle || m_phase == Phase::AskingName)
         return;
     if (reply.kind == Reply::Kind::Error) {
         onFailure(reply);
-    } else if (request == GreetdConnection::Request::StartSession) {
-        m_phase = Phase::Idle;
-        m_conversation.succeed();
-        emit sessionStarted(m_user, m_session);
     } else if (reply.kind == Reply::Kind::AuthMessage) {
         onAuthMessage(reply);
     } else {
@@ -165,8 +193,7 @@ void GreetdBackend::onFailure(const Reply& reply)
         m_conversation.fail(tr("The session \"%1\" could not be started.").arg(m_session));
     } else if (passwordExpired(reply)) {
         reportOnStderr(QStringLiteral("the password of %1 has expired; greetd cannot change it").arg(m_user));
-        m_conversation.fail(tr("Your password has expired and must be changed before you can log in here. "
-                               "Log in on a text console (Ctrl+Alt+F3) to change it, then come back."));
+        m_conversation.fail(PamConversation::changeElsewhereAdvice());
     } else if (reply.errorType == QLatin1String("auth_error")) {
         m_conversation.fail();
     } else {

@@ -26,8 +26,11 @@ class GreetdBackend : public HostBackend, private PamConversation::Pam
 {
     Q_OBJECT
 public:
-    /// The longest answer, in UTF-8 bytes: greetd hands each to its PAM worker in one datagram of 10 KiB.
+    /// The longest answer, in bytes as JSON writes it: greetd hands each to its PAM worker,
+    /// escaped again, in one datagram of 10 KiB.
     static constexpr int maxAnswerBytes = 4096;
+    /// The bytes @p text takes as a JSON string's content, every control character escaped in full.
+    static int jsonBytes(const QString& text);
 
     /// The session a user chose last, as far as known; empty when unknown.
     using LastSession = std::function<QString(const QString& user)>;

@@ -127,7 +127,9 @@ void GreetdConnection::send(Request request, QByteArray json)
     const quint32 length = quint32(json.size());
     QByteArray message(reinterpret_cast<const char*>(&length), headerBytes);
     message += json;
-    // An answer to PAM goes nowhere else: neither copy outlives the write.
+    // An answer to PAM goes nowhere else: these two copies are overwritten once written. The
+    // JSON object it was made from is freed as it is, into memory the allocator overwrites
+    // (the greeter's start sees to its settings).
     explicit_bzero(json.data(), size_t(json.size()));
     int written = 0;
     QString failure;

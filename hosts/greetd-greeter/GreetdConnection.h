@@ -45,8 +45,8 @@ public:
     bool open(const QString& path);
     bool isOpen() const { return m_fd >= 0; }
     QString errorString() const { return m_error; }
-    /// How many requests greetd has not answered yet.
-    int awaiting() const { return m_awaiting.size(); }
+    /// How many requests other than cancels greetd has not answered yet.
+    int awaiting() const { return int(m_awaiting.size() - m_awaiting.count(Request::CancelSession)); }
 
     // Each sends one request; replied() brings the answer, lost() a connection that broke.
     void createSession(const QString& user);

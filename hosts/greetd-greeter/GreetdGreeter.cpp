@@ -112,5 +112,6 @@ void GreetdGreeter::onSessionStarted(const QString& user, const QString& session
 void GreetdGreeter::onLost(const QString& reason)
 {
     reportOnStderr(QStringLiteral("the connection to greetd is lost (%1); the greeter ends").arg(reason));
-    QCoreApplication::exit(1);
+    // Queued: the connection may break before the event loop runs, when exit() does nothing.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
 }

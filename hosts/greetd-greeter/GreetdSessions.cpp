@@ -85,6 +85,10 @@ void GreetdSessions::read(const QString& dir, bool wayland)
             const SessionDescription session = SessionReader::create(file.absoluteFilePath());
             if (session.type.isEmpty() || m_kinds.contains(session.type))
                 continue;
+            // No display manager filters them for greetd: a hidden session, or one whose
+            // program is not installed, would only fail when chosen.
+            if (session.hidden || (!session.tryExec.isEmpty() && !isInstalled(session.tryExec)))
+                continue;
             m_kinds.insert(session.type, Kind { wayland, file.absoluteFilePath() });
             m_sessions << session;
         } catch (const FileNotExistsException&) {

@@ -11,8 +11,8 @@
 
 /**
  * The sessions a user may start through greetd, and how each is started: greetd runs the
- * command it is given in the user's login shell (its words joined by spaces after "exec"), with
- * the environment given. Wayland sessions run as they are; an X session runs through a wrapper
+ * command it is given with /bin/sh -c (its words joined by spaces after "exec", once the
+ * profiles are read), with the environment given. Wayland sessions run as they are; an X session runs through a wrapper
  * that brings up its X server ("startx /usr/bin/env" by default) and is left out when the
  * wrapper's program is not installed.
  */

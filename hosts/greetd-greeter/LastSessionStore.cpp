@@ -54,19 +54,17 @@ QString LastSessionStore::read()
         ::close(fd);
         return QStringLiteral("it is not a regular file of at most %1 bytes").arg(mostFileBytes);
     }
-    const QByteArray bytes = file.read(mostFileBytes);
-    for (const QByteArray& line : bytes.split('\n')) {
-        const int tab = line.indexOf('\t');
-        const QString user = QString::fromUtf8(line.left(tab));
-        const QString session = QString::fromUtf8(line.mid(tab + 1));
-        if (tab <= 0 || !isUserName(user) || !SeenUsers::isSessionName(session))
+    // From the end: a user's last line counts, and only the most recent users are kept.
+    const QList<QByteArray> lines = file.read(mostFileBytes).split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend() && m_order.size() < mostUsers; ++line) {
+        const int tab = line->indexOf('\t');
+        const QString user = QString::fromUtf8(line->left(tab));
+        const QString session = QString::fromUtf8(line->mid(tab + 1));
+        if (tab <= 0 || m_sessions.contains(user) || !isUserName(user) || !SeenUsers::isSessionName(session))
             continue;
-        m_order.removeOne(user);
-        m_order << user;
+        m_order.prepend(user);
         m_sessions.insert(user, session);
     }
-    while (m_order.size() > mostUsers)
-        m_sessions.remove(m_order.takeFirst());
     return QString();
 }
 
@@ -80,7 +78,11 @@ QString LastSessionStore::remember(const QString& user, const QString& session)
     while (m_order.size() > mostUsers)
         m_sessions.remove(m_order.takeFirst());
     QDir().mkpath(QFileInfo(m_file).path());
-    // Written beside and renamed over, so that a greeter ended half-way leaves the old file whole.
+    // Written beside and renamed over, so that a greeter ended half-way leaves the old file
+    // whole; never through a link, which the writer would follow.
+    struct stat info = {};
+    if (lstat(QFile::encodeName(m_file).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return QStringLiteral("it is not a regular file");
     QSaveFile file(m_file);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

@@ -259,6 +259,12 @@ void PamConversation::fail(const QString& reason)
     emit m_auth.loginFailed();
 }
 
+QString PamConversation::changeElsewhereAdvice()
+{
+    return tr("Your password has expired and must be changed before you can log in here. "
+              "Log in on a text console (for example Ctrl+Alt+F3) to change it, then come back.");
+}
+
 void PamConversation::cancel()
 {
     if (m_stopped || !isRunning())

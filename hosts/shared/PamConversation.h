@@ -78,6 +78,8 @@ public:
     void succeed();
     /// Ends the conversation without a session, telling the theme @p reason first if given.
     void fail(const QString& reason = QString());
+    /// What a user whose password expired is told where the display manager cannot change it.
+    static QString changeElsewhereAdvice();
     /// Starts the configured automatic login, as the theme's countdown does when it runs out.
     void autoLogin();
     /// Cancels what PAM runs and ends the conversation as a failure; none running: nothing.

@@ -53,7 +53,7 @@ void RealGreetdTest::logsIn()
     if (!QFile::exists(wrappers + QStringLiteral("/pam_matrix.so")))
         QSKIP("pam_wrapper's modules are not installed");
 
-    // The greeter and anna are nobody, whose home is the test's own.
+    // The greeter is nobody, anna a user of her own; her home is the test's.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString base = dir.path();
@@ -73,7 +73,7 @@ void RealGreetdTest::logsIn()
                                            "LC_CTYPE=C.UTF-8 %3 --wayland")
                                 .arg(runtime, root, QStringLiteral(GREETER_PROGRAM));
     QVERIFY(TestFiles::write(base + QStringLiteral("/passwd"),
-        QStringLiteral("greeter:x:65534:65534:Greeter:%1:/bin/sh\nanna:x:65534:65534:Anna:%1:/bin/sh\n")
+        QStringLiteral("greeter:x:65534:65534:Greeter:/nonexistent:/bin/sh\nanna:x:65533:65534:Anna:%1:/bin/sh\n")
             .arg(home)
             .toUtf8()));
     QVERIFY(TestFiles::write(base + QStringLiteral("/group"), "nogroup:x:65534:\n"));
@@ -91,11 +91,12 @@ void RealGreetdTest::logsIn()
     QVERIFY(TestFiles::write(root + QStringLiteral("/usr/share/wayland-sessions/marker.desktop"),
         QStringLiteral("[Desktop Entry]\nName=Marker\nExec=%1/session\n").arg(base).toUtf8()));
     QVERIFY(TestFiles::writeScript(base + QStringLiteral("/session"),
-        QStringLiteral("echo \"$XDG_SESSION_TYPE $XDG_SESSION_DESKTOP $(id -un)\" > %1\n").arg(marker).toUtf8()));
+        QStringLiteral("echo \"$XDG_SESSION_TYPE $XDG_SESSION_DESKTOP $(id -u)\" > %1\n").arg(marker).toUtf8()));
     QVERIFY(QDir().mkpath(home) && QDir().mkpath(runtime));
     for (const QString& path : QStringList { base + QStringLiteral("/passwd"), base + QStringLiteral("/group"), root })
         QProcess::execute(QStringLiteral("chmod"), { QStringLiteral("-R"), QStringLiteral("a+rX"), path });
-    QProcess::execute(QStringLiteral("chown"), { QStringLiteral("65534:65534"), home, runtime });
+    QProcess::execute(QStringLiteral("chown"), { QStringLiteral("65533:65534"), home });
+    QProcess::execute(QStringLiteral("chown"), { QStringLiteral("65534:65534"), runtime });
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"),
@@ -125,7 +126,7 @@ void RealGreetdTest::logsIn()
     QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(marker); }, 20000), daemon.readAll().constData());
     QFile started(marker);
     QVERIFY(started.open(QIODevice::ReadOnly));
-    QCOMPARE(started.readAll(), QByteArray("wayland marker nobody\n"));
+    QCOMPARE(started.readAll(), QByteArray("wayland marker 65533\n"));
 }
 
 QTEST_GUILESS_MAIN(RealGreetdTest)
