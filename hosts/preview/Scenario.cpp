@@ -273,6 +273,11 @@ Scenario ScenarioReader::read(const YAML::Node& root)
                 } },
             { "shutdown_allowed", [&](const YAML::Node& n) { scenario.shutdownAllowed = flag(n); } },
             { "console", [&](const YAML::Node& n) { scenario.console = flag(n); } },
+            { "display_manager",
+                [&](const YAML::Node& n) {
+                    scenario.greetd
+                        = choice<bool>(n, { { QStringLiteral("lightdm"), false }, { QStringLiteral("greetd"), true } });
+                } },
             { "connection",
                 [&](const YAML::Node& n) {
                     ConnectionManager::ConnectionData& data = scenario.connection;

@@ -78,6 +78,8 @@ struct Scenario {
     int autoLoginDelay = 0;
     bool shutdownAllowed = true;
     bool console = true;
+    /// PAM as greetd runs it: greetd 0.9.0 cannot change an expired password.
+    bool greetd = false;
     ConnectionManager::ConnectionData connection;
     QList<ScenarioDisplay> displays;
     int securityLevel = -1;

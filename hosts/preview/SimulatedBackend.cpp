@@ -327,9 +327,17 @@ QList<SimulatedBackend::Step> SimulatedBackend::changeSteps(const ScenarioAccoun
 {
     // As pam_unix says it when an administrator has expired the password.
     using Kind = ConversationStep::Kind;
+    const Step required = said(Kind::Error,
+        pamText("Linux-PAM", "You are required to change your password immediately (administrator enforced)."));
+    if (m_scenario.greetd) {
+        // greetd's PAM worker has no password change: the account check fails after the announcement.
+        Step refused = said(Kind::Error, PamConversation::changeElsewhereAdvice());
+        refused.ends = true;
+        refused.reason = true;
+        return { required, refused };
+    }
     QList<Step> steps {
-        said(Kind::Error,
-            pamText("Linux-PAM", "You are required to change your password immediately (administrator enforced).")),
+        required,
         said(Kind::Message,
             pamText("Linux-PAM", "Changing password for %s.").replace(QLatin1String("%s"), account.login)),
     };
@@ -410,6 +418,10 @@ void SimulatedBackend::goOn(int delayMs)
                 return;
             }
             m_steps.removeFirst();
+            if (step.reason) {
+                finish(false, step.said.text);
+                return;
+            }
             m_conversation.message(step.said.text, step.said.kind == ConversationStep::Kind::Error);
             if (step.ends) {
                 m_failed = true;
@@ -419,12 +431,12 @@ void SimulatedBackend::goOn(int delayMs)
     });
 }
 
-void SimulatedBackend::finish(bool authenticated)
+void SimulatedBackend::finish(bool authenticated, const QString& reason)
 {
     ++m_run;
     m_newPassword.wipe();
     if (!authenticated) {
-        m_conversation.fail();
+        m_conversation.fail(reason);
         return;
     }
     const QString user = m_user;

@@ -38,6 +38,7 @@ private:
         ConversationStep said;
         Answer answer = Answer::None;
         bool ends = false; ///< an error after which PAM gives up
+        bool reason = false; ///< the display manager's own reason for failing the login
     };
 
     void connectUsers(UsersManager* users);
@@ -57,7 +58,7 @@ private:
     void checkChange(Step::Answer answer, const QString& text);
     /// Says the next steps after @p delayMs, up to the next prompt or the end.
     void goOn(int delayMs);
-    void finish(bool authenticated);
+    void finish(bool authenticated, const QString& reason = QString());
     /// A text of Linux-PAM's modules (@p domain) as they say it in the preview's language.
     QString pamText(const char* domain, const char* text) const;
     Step said(ConversationStep::Kind kind, const QString& text, Step::Answer answer = Step::Answer::None) const;

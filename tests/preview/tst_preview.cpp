@@ -169,6 +169,12 @@ void TestPreview::logins_data()
                QStringLiteral("Fresh-Pass1") }
         << QStringList { QStringLiteral("passwordChangeRequested"), QStringLiteral("newPasswordInsertionCompleted"),
                QStringLiteral("sessionStart") };
+    // greetd cannot change it: the user is told where to, and no dialog comes.
+    QTest::newRow("expired password, greetd")
+        << QByteArray("display_manager: greetd\n" + onePerson("    password: kim\n    expired: true\n"))
+        << QStringList() << QStringList { QStringLiteral("kim") }
+        << QStringList { QStringLiteral("loginRequest"), QStringLiteral("pamErrorReceived"),
+               QStringLiteral("loginFailed") };
     QTest::newRow("extra prompt") << onePerson("    password: kim\n    extra_prompt:\n      text: \"Code:\"\n"
                                                "      answer: \"4711\"\n")
                                   << QStringList() << QStringList { QStringLiteral("kim"), QStringLiteral("4711") }
@@ -206,8 +212,13 @@ void TestPreview::logins()
             QTest::qWait(600);
         }
     }
-    QVERIFY2(run.finished(), run.events().isEmpty() ? "no events" : qPrintable(QString::fromUtf8(run.output)));
-    QCOMPARE(run.process.exitCode(), 0);
+    const bool logsIn = events.contains(QStringLiteral("sessionStart"));
+    if (logsIn) {
+        QVERIFY2(run.finished(), run.events().isEmpty() ? "no events" : qPrintable(QString::fromUtf8(run.output)));
+        QCOMPARE(run.process.exitCode(), 0);
+    } else {
+        QTRY_VERIFY(run.saw(events.constLast()));
+    }
     const QList<QJsonObject> seen = run.events();
     int next = 0;
     for (const QJsonObject& object : seen) {
@@ -215,7 +226,16 @@ void TestPreview::logins()
             ++next;
     }
     QVERIFY2(next == events.size(), qPrintable(QString::fromUtf8(run.output)));
-    QVERIFY(run.saw(QStringLiteral("sessionStart"), QStringLiteral("session"), QStringLiteral("xfce")));
+    if (logsIn)
+        QVERIFY(run.saw(QStringLiteral("sessionStart"), QStringLiteral("session"), QStringLiteral("xfce")));
+    else
+        QVERIFY(!run.saw(QStringLiteral("passwordChangeRequested")));
+    if (scenario.startsWith("display_manager: greetd")) {
+        const bool advised = std::any_of(seen.begin(), seen.end(), [](const QJsonObject& object) {
+            return object.value(QStringLiteral("message")).toString().contains(QLatin1String("on a text console"));
+        });
+        QVERIFY2(advised, qPrintable(QString::fromUtf8(run.output)));
+    }
 }
 
 void TestPreview::secretsNeverLeave()
