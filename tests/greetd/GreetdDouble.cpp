@@ -251,12 +251,14 @@ void GreetdDouble::advance(Client* client)
             return;
         }
         m_awaiting = step.kind;
+        ++m_messages;
         reply(
             client, authMessage(step.kind, step.text), QStringLiteral("auth_message %1 %2").arg(step.kind, step.text));
         if (step.kind == QLatin1String("info") || step.kind == QLatin1String("error")) {
             m_messageSent.start();
-            QTimer::singleShot(messageAnswerMs + 1, this, [this, sent = m_messageSent.msecsSinceReference()] {
-                if (!m_awaiting.isEmpty() && m_messageSent.msecsSinceReference() == sent)
+            // Still this message, unanswered: the prompts after it wait for the user.
+            QTimer::singleShot(messageAnswerMs + 1, this, [this, sent = m_messages] {
+                if (!m_awaiting.isEmpty() && m_messages == sent)
                     fault(QStringLiteral("the %1 message went unanswered for %2 ms")
                               .arg(m_awaiting)
                               .arg(messageAnswerMs));

@@ -101,6 +101,7 @@ private:
     int m_step = 0;
     QString m_awaiting; ///< the kind of auth message awaiting its response; empty for none
     QElapsedTimer m_messageSent; ///< since an info or error message went
+    int m_messages = 0; ///< the auth messages sent so far
     QElapsedTimer m_created; ///< since the create_session of the started session
     std::unique_ptr<QLocalServer> m_server;
     QList<Client*> m_clients;

@@ -149,6 +149,14 @@ void GreetdGreeterTest::conversation_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("said"); ///< what the greeter must have said on standard error, if anything
 
+    // Each row runs twice: on X11, and under Wayland in the compositor the greeter starts.
+    const auto row
+        = [](const char* name, const QStringList& arguments, const QStringList& scenario, const QByteArray& before,
+              const QByteArray& after, const QStringList& script, const QString& said) {
+              QTest::newRow(name) << arguments << scenario << before << after << script << said;
+              QTest::addRow("wayland: %s", name) << arguments + QStringList { QStringLiteral("--wayland") } << scenario
+                                                 << before << after << script << said;
+          };
     const auto logIn = [](const QString& user, const QString& password) {
         return QStringList { QStringLiteral("type ") + user, QStringLiteral("key Tab"),
             QStringLiteral("type ") + password, QStringLiteral("key Return"),
@@ -164,88 +172,88 @@ void GreetdGreeterTest::conversation_data()
     const QString password = QStringLiteral("login kim: secret Password:=Secret-Pass1");
     const QString code = password + QStringLiteral("|visible Verification code:=73519046");
 
-    QTest::newRow("password") << QStringList() << QStringList { password } << QByteArray() << QByteArray("kim\tsway\n")
-                              << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
-            + QStringList { QStringLiteral("expect response Secret-Pass1") } + started
-                              << QString();
+    row("password", QStringList(), QStringList { password }, QByteArray(), QByteArray("kim\tsway\n"),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
+            + QStringList { QStringLiteral("expect response Secret-Pass1") } + started,
+        QString());
     // The state directory's last session is the user's, started through the X wrapper.
-    QTest::newRow("X session remembered, through startx")
-        << QStringList() << QStringList { password } << QByteArray("kim\tplasma\nlea\tsway\n")
-        << QByteArray("lea\tsway\nkim\tplasma\n")
-        << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
+    row("X session remembered, through startx", QStringList(), QStringList { password },
+        QByteArray("kim\tplasma\nlea\tsway\n"), QByteArray("lea\tsway\nkim\tplasma\n"),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral(
                                 R"(expect start_session ["startx","/usr/bin/env","/usr/bin/startplasma-x11"] )"
                                 R"(["XDG_SESSION_TYPE=x11","XDG_SESSION_DESKTOP=KDE","XDG_CURRENT_DESKTOP=KDE"])"),
-                  QStringLiteral("expect exit 0") }
-        << QString();
+                QStringLiteral("expect exit 0") },
+        QString());
     // Without startx the X session is not offered: the user's last one gives way to sway.
-    QTest::newRow("no startx, Wayland only")
-        << QStringList { QStringLiteral("--no-startx") } << QStringList { password } << QByteArray("kim\tplasma\n")
-        << QByteArray("kim\tsway\n") << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1")) + started
-        << QStringLiteral("the X sessions are left out: startx is not installed");
+    row("no startx, Wayland only", QStringList { QStringLiteral("--no-startx") }, QStringList { password },
+        QByteArray("kim\tplasma\n"), QByteArray("kim\tsway\n"),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1")) + started,
+        QStringLiteral("the X sessions are left out: startx is not installed"));
     // greetd keeps a failed session until it is cancelled.
     const QStringList wrongThenRight = logIn(QStringLiteral("kim"), QStringLiteral("Wrong-Pass1"))
         + QStringList { QStringLiteral("expect error auth_error"), QStringLiteral("expect cancel_session"), pause,
               QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
               QStringLiteral("expect create_session kim") }
         + started;
-    QTest::newRow("wrong password, then right") << QStringList() << QStringList { password, password } << QByteArray()
-                                                << QByteArray() << wrongThenRight << QString();
-    QTest::newRow("one-time code") << QStringList() << QStringList { code } << QByteArray() << QByteArray()
-                                   << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
+    row("wrong password, then right", QStringList(), QStringList { password, password }, QByteArray(), QByteArray(),
+        wrongThenRight, QString());
+    row("one-time code", QStringList(), QStringList { code }, QByteArray(), QByteArray(),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect auth_message visible"), QStringLiteral("keyboard Request"),
-                  QStringLiteral("type 73519046"), QStringLiteral("key Return"),
-                  QStringLiteral("expect response 73519046") }
-            + started << QString();
+                QStringLiteral("type 73519046"), QStringLiteral("key Return"),
+                QStringLiteral("expect response 73519046") }
+            + started,
+        QString());
     // The double fails a greeter that leaves one unanswered for 100 ms; PAM is slow besides.
-    QTest::newRow("messages answered at once")
-        << QStringList()
-        << QStringList { QStringLiteral("login kim: info Welcome back|slow 1500|secret Password:=Secret-Pass1|error "
-                                        "Your account expires in 3 days|info Last login: yesterday") }
-        << QByteArray() << QByteArray()
-        << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
+    row("messages answered at once", QStringList(),
+        QStringList { QStringLiteral("login kim: info Welcome back|slow 1500|secret Password:=Secret-Pass1|error "
+                                     "Your account expires in 3 days|info Last login: yesterday") },
+        QByteArray(), QByteArray(),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect response null"), QStringLiteral("expect response Secret-Pass1"),
-                  QStringLiteral("expect response null"), QStringLiteral("expect response null") }
-            + started
-        << QString();
+                QStringLiteral("expect response null"), QStringLiteral("expect response null") }
+            + started,
+        QString());
     // The code dialog given up, another user logs in: kim's session is cancelled first.
-    QTest::newRow("user change cancels") << QStringList()
-                                         << QStringList { code,
-                                                QStringLiteral("login lea: secret Password:=Lea-Pass3") }
-                                         << QByteArray() << QByteArray()
-                                         << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
+    row("user change cancels", QStringList(),
+        QStringList { code, QStringLiteral("login lea: secret Password:=Lea-Pass3") }, QByteArray(), QByteArray(),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
             + QStringList { QStringLiteral("expect auth_message visible"), QStringLiteral("keyboard Request"),
-                  QStringLiteral("key Escape"), QStringLiteral("expect cancel_session"), pause,
-                  QStringLiteral("key shift+Tab"), QStringLiteral("key ctrl+a"), QStringLiteral("type lea"),
-                  QStringLiteral("key Tab"), QStringLiteral("type Lea-Pass3"), QStringLiteral("key Return"),
-                  QStringLiteral("expect create_session lea") }
-            + started << QString();
+                QStringLiteral("key Escape"), QStringLiteral("expect cancel_session"), pause,
+                QStringLiteral("key shift+Tab"), QStringLiteral("key ctrl+a"), QStringLiteral("type lea"),
+                QStringLiteral("key Tab"), QStringLiteral("type Lea-Pass3"), QStringLiteral("key Return"),
+                QStringLiteral("expect create_session lea") }
+            + started,
+        QString());
     // greetd 0.9.0 does not change it: the user is told where to.
-    QTest::newRow("expired password") << QStringList()
-                                      << QStringList { QStringLiteral(
-                                             "login kim: secret Password:=Old-Pass1|error You are required to change "
-                                             "your password immediately (administrator enforced)|fail auth_error "
-                                             "pam_acct_mgmt: NEW_AUTHTOK_REQD") }
-                                      << QByteArray() << QByteArray()
-                                      << logIn(QStringLiteral("kim"), QStringLiteral("Old-Pass1"))
+    row("expired password", QStringList(),
+        QStringList { QStringLiteral("login kim: secret Password:=Old-Pass1|error You are required to change "
+                                     "your password immediately (administrator enforced)|fail auth_error "
+                                     "pam_acct_mgmt: NEW_AUTHTOK_REQD") },
+        QByteArray(), QByteArray(),
+        logIn(QStringLiteral("kim"), QStringLiteral("Old-Pass1"))
             + QStringList { QStringLiteral("expect error auth_error pam_acct_mgmt"),
-                  QStringLiteral("expect cancel_session"), QStringLiteral("keyboard Error"),
-                  QStringLiteral("key Return") }
-                                      << QStringLiteral("the password of kim has expired");
-    // The same greeter as greetd's Wayland greeter, in the compositor it starts.
-    QTest::newRow("wayland: password") << QStringList { QStringLiteral("--wayland") } << QStringList { password }
-                                       << QByteArray() << QByteArray("kim\tsway\n")
-                                       << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
-            + QStringList { QStringLiteral("expect response Secret-Pass1") } + started
-                                       << QString();
-    QTest::newRow("wayland: wrong password, then right")
-        << QStringList { QStringLiteral("--wayland") } << QStringList { password, password } << QByteArray()
-        << QByteArray() << wrongThenRight << QString();
-    QTest::newRow("lost socket") << QStringList() << QStringList { QStringLiteral("login kim: info Checking|drop") }
-                                 << QByteArray() << QByteArray()
-                                 << logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
-            + QStringList { QStringLiteral("expect dropped"), QStringLiteral("expect exit 1") }
-                                 << QStringLiteral("the connection to greetd is lost");
+                QStringLiteral("expect cancel_session"), QStringLiteral("keyboard Error"),
+                QStringLiteral("key Return") },
+        QStringLiteral("the password of kim has expired"));
+    // A greetd that changes passwords: its prompts go into the new-password dialog.
+    row("password changed", QStringList(),
+        QStringList { QStringLiteral("login kim: secret Password:=Old-Pass1|error You are required to change your "
+                                     "password immediately (administrator enforced).|info Changing password for "
+                                     "kim.|secret New password:=Fresh-Pass2|secret Retype new password:=Fresh-Pass2") },
+        QByteArray(), QByteArray(),
+        logIn(QStringLiteral("kim"), QStringLiteral("Old-Pass1"))
+            + QStringList { QStringLiteral("keyboard New password"), QStringLiteral("type Fresh-Pass2"),
+                QStringLiteral("key Tab"), QStringLiteral("type Fresh-Pass2"), QStringLiteral("key Return"),
+                QStringLiteral("expect response Fresh-Pass2"), QStringLiteral("expect response Fresh-Pass2") }
+            + started,
+        QString());
+    row("lost socket", QStringList(), QStringList { QStringLiteral("login kim: info Checking|drop") }, QByteArray(),
+        QByteArray(),
+        logIn(QStringLiteral("kim"), QStringLiteral("Secret-Pass1"))
+            + QStringList { QStringLiteral("expect dropped"), QStringLiteral("expect exit 1") },
+        QStringLiteral("the connection to greetd is lost"));
 }
 
 void GreetdGreeterTest::conversation()
@@ -310,7 +318,7 @@ void GreetdGreeterTest::conversation()
     QVERIFY2(m_transcript.filter(QStringLiteral("fault:")).isEmpty(), qPrintable(m_transcript.join(QLatin1Char('\n'))));
     QVERIFY2(output.contains(said), qPrintable(output));
     // The passwords went to greetd alone.
-    for (const char* secret : { "Secret-Pass1", "Old-Pass1", "Lea-Pass3", "73519046" })
+    for (const char* secret : { "Secret-Pass1", "Old-Pass1", "Fresh-Pass2", "Lea-Pass3", "73519046" })
         QVERIFY2(!output.contains(QLatin1String(secret)), qPrintable(output));
     if (!after.isEmpty()) {
         QFile kept(lastSessions);

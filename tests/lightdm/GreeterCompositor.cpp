@@ -236,8 +236,16 @@ bool GreeterCompositor::type(const QString& text) const
 bool GreeterCompositor::keys(const QStringList& names) const
 {
     QStringList arguments { QStringLiteral("-s"), QStringLiteral("300") };
-    for (const QString& name : names)
-        arguments << QStringLiteral("-k") << name;
+    for (const QString& name : names) {
+        // "ctrl+a": the modifiers held while the key goes down and up.
+        QStringList parts = name.split(QLatin1Char('+'));
+        const QString key = parts.takeLast();
+        for (const QString& modifier : qAsConst(parts))
+            arguments << QStringLiteral("-M") << modifier;
+        arguments << QStringLiteral("-k") << key;
+        for (const QString& modifier : qAsConst(parts))
+            arguments << QStringLiteral("-m") << modifier;
+    }
     return run(QStringLiteral("wtype"), arguments) == 0;
 }
 

@@ -57,7 +57,7 @@ public:
         const QByteArray& input = QByteArray()) const;
     /// One output's picture (grim -o); null when it cannot be taken.
     QImage shoot(const QString& output) const;
-    /// Types @p text, or presses the keys named in @p text with @p keys (wtype).
+    /// Types @p text, or presses the keys named in @p names ("Tab", "shift+Tab") with @p keys (wtype).
     bool type(const QString& text) const;
     bool keys(const QStringList& names) const;
     /// A sway command ("create_output"); true when sway took it.
