@@ -131,6 +131,10 @@
 <context>
     <name>PamConversation</name>
     <message>
+        <source>Fingerprint recognised. Press Enter to log in.</source>
+        <translation>Отпечаток пальца распознан. Нажмите Enter, чтобы войти.</translation>
+    </message>
+    <message>
         <source>Your password has expired and must be changed before you can log in here. Log in on a text console (for example Ctrl+Alt+F3) to change it, then come back.</source>
         <translation>Срок действия пароля истёк: войти здесь можно только после его смены. Войдите в текстовую консоль (например, Ctrl+Alt+F3), смените пароль и вернитесь сюда.</translation>
     </message>

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "LocalAuthManager.h"
 
+#include <QMetaMethod>
+
 const QString LocalAuthManager::ID = QStringLiteral("localAuth");
 
 LocalAuthManager::LocalAuthManager(int autoLoginDelay, const QString& autoLoginUser, QObject* parent)
@@ -38,6 +40,11 @@ bool LocalAuthManager::focusPassword() const
 {
     return m_focusPassword;
 }
+bool LocalAuthManager::showsFingerprintLine() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&LocalAuthManager::fingerprintMessage));
+}
+
 void LocalAuthManager::setFocusPassword(bool focusPassword)
 {
     m_focusPassword = focusPassword;

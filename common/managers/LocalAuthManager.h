@@ -41,6 +41,8 @@ public:
     bool focusPassword() const;
     /// Sets whether choosing a user hands the keyboard to the password field.
     void setFocusPassword(bool focusPassword);
+    /// Whether the theme shows fingerprintMessage() itself; one that does not gets it as a message.
+    bool showsFingerprintLine() const;
 
 public Q_SLOTS:
     /// Emits loginRequest(@p data) unchanged; nothing is validated here.
@@ -64,6 +66,9 @@ Q_SIGNALS:
     void sendAnswerToPam(QString answer); ///< from the generic theme
     void anotherRequestDialog(QString message, bool echo); ///< from the host: an extra prompt
     void sendStringToPam(QString answer); ///< from the standard theme
+    /// From the host: what the fingerprint reader says now, for a line beside the password field;
+    /// empty when the reader no longer waits.
+    void fingerprintMessage(QString message);
 
 private:
     const int m_autoLoginDelay;

@@ -49,9 +49,10 @@ GreetdBackend::GreetdBackend(GreetdConnection& connection, const GreetdSessions&
     , m_connection(connection)
     , m_sessions(sessions)
     , m_lastSession(std::move(lastSession))
-    , m_conversation(*this, HostBackend::authenticationOf(managers), &PasswordChangePrompts::likely)
+    , m_conversation(*this, HostBackend::authenticationOf(managers), &PamTexts::likely)
 {
     answerLastSessions(managers);
+    startEarlyLogins(managers, m_conversation);
     answerPowerRequests(managers, &LogindSeat::act);
     answerSeatRequests(managers, QStringLiteral("greetd"));
     followSessionChoice(managers);
@@ -163,7 +164,7 @@ void GreetdBackend::onReply(GreetdConnection::Request request, const Reply& repl
     } else if (reply.kind == Reply::Kind::AuthMessage) {
         onAuthMessage(reply);
     } else {
-        startSession();
+        m_conversation.authenticated([this] { startSession(); });
     }
 }
 

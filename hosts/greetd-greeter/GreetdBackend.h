@@ -5,7 +5,7 @@
 #include "GreetdConnection.h"
 #include "HostBackend.h"
 #include "PamConversation.h"
-#include "PasswordChangePrompts.h"
+#include "PamTexts.h"
 
 #include <QString>
 

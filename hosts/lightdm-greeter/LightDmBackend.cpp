@@ -17,9 +17,10 @@ LightDmBackend::LightDmBackend(
     , m_greeter(greeter)
     , m_lastSession(std::move(lastSession))
     , m_connected(connected)
-    , m_conversation(*this, HostBackend::authenticationOf(managers), &PasswordChangePrompts::likely)
+    , m_conversation(*this, HostBackend::authenticationOf(managers), &PamTexts::likely)
 {
     answerLastSessions(managers);
+    startEarlyLogins(managers, m_conversation);
     answerPowerRequests(managers, &LightDmBackend::shutdown);
     answerSeatRequests(managers, QStringLiteral("LightDM"));
     followSessionChoice(managers);
@@ -121,6 +122,11 @@ void LightDmBackend::onAuthenticationComplete()
         m_conversation.fail();
         return;
     }
+    m_conversation.authenticated([this] { startSession(); });
+}
+
+void LightDmBackend::startSession()
+{
     const QString user
         = m_greeter->authenticationUser().isEmpty() ? m_conversation.user() : m_greeter->authenticationUser();
     const QString session = m_conversation.isAutoLogin() && !m_greeter->autologinSessionHint().isEmpty()

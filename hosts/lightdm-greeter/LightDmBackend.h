@@ -4,7 +4,7 @@
 
 #include "HostBackend.h"
 #include "PamConversation.h"
-#include "PasswordChangePrompts.h"
+#include "PamTexts.h"
 #include "ShutdownAction.h"
 
 #include <QLightDM/Greeter>
@@ -47,6 +47,8 @@ protected:
 
 private:
     void onAuthenticationComplete();
+    /// Starts the chosen session for the user PAM accepted.
+    void startSession();
     QString lastSessionOf(const QString& user) const override;
     QString defaultSession() const override;
     void whenStopped() override;

@@ -51,7 +51,7 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
     , m_scenario(scenario)
     , m_locale(qEnvironmentVariable("LANG"))
     , m_conversation(*this, HostBackend::authenticationOf(managers),
-          [prompts = PasswordChangePrompts(PasswordChangePrompts::likelyLocales())]() -> const PasswordChangePrompts& {
+          [prompts = PamTexts(PamTexts::likelyLocales())]() -> const PamTexts& {
               return prompts;
           })
 {

@@ -5,10 +5,12 @@
 #include "ConnectionManager.h"
 #include "ConsoleAuthManager.h"
 #include "Exceptions.h"
+#include "FingerprintReader.h"
 #include "HostReport.h"
 #include "LocalAuthManager.h"
 #include "LogindSeat.h"
 #include "OffThread.h"
+#include "PamConversation.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
 #include "UsersManager.h"
@@ -54,6 +56,34 @@ void HostBackend::answerLastSessions(GreeterManagers* managers)
         if (!isStopped())
             emit users->updateLastUserSession(lastSessionOf(user));
     });
+}
+
+void HostBackend::startEarlyLogins(GreeterManagers* managers, PamConversation& conversation, ReaderQuestion reader)
+{
+    auto* users = managers ? managerOf<UsersManager>(managers) : nullptr;
+    if (!users)
+        return;
+    LocalAuthManager* auth = &authenticationOf(managers);
+    auto* fprintd = new FingerprintReader(this);
+    if (!reader)
+        reader = [fprintd](std::function<void(bool)> then) { fprintd->ask(std::move(then)); };
+    connect(users, &UsersManager::askPamForLastUserSession, this,
+        [this, auth, fprintd, reader, &conversation](const QString& user) {
+            m_shownUser = user;
+            // A theme that shows no fingerprint line would get the reader's words in a box
+            // before the user did anything: its logins start on Enter, as ever.
+            if (isStopped() || !auth->showsFingerprintLine())
+                return;
+            if (user.isEmpty()) {
+                conversation.startEarly(QString(), false);
+                return;
+            }
+            reader([this, fprintd, &conversation, user](bool present) {
+                // Only for the user still shown: the answer may come after another was chosen.
+                if (present && !isStopped() && user == m_shownUser)
+                    conversation.startEarly(user, fprintd->touched());
+            });
+        });
 }
 
 void HostBackend::answerSeatRequests(GreeterManagers* managers, const QString& displayManager)

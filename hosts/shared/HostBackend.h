@@ -11,6 +11,7 @@
 #include <functional>
 
 class LocalAuthManager;
+class PamConversation;
 
 /**
  * What answers the managers' requests for a host: PAM conversations, sessions, power and
@@ -50,6 +51,14 @@ protected:
     void followSessionChoice(GreeterManagers* managers);
     /// Answers the theme's question for a user's last session with lastSessionOf().
     void answerLastSessions(GreeterManagers* managers);
+    /// Tells @p then whether a fingerprint reader is there, when it is known.
+    using ReaderQuestion = std::function<void(std::function<void(bool present)> then)>;
+    /**
+     * Starts @p conversation for each user the screen shows, before any Enter, where @p reader
+     * says a fingerprint reader is there (fprintd's, when none is given): the reader is then live
+     * while the password is typed. Another user, or the user-name page, ends it.
+     */
+    void startEarlyLogins(GreeterManagers* managers, PamConversation& conversation, ReaderQuestion reader = nullptr);
     /**
      * Answers what the seat does for a display manager's greeter through logind: switching to
      * another virtual terminal and listing the sessions there. What @p displayManager cannot do
@@ -72,4 +81,5 @@ protected:
 private:
     bool m_stopped = false;
     QString m_nextSession; ///< chosen through the theme
+    QString m_shownUser; ///< the user the screen shows now, for an early login
 };

@@ -9,7 +9,7 @@
 namespace
 {
 
-using Kind = PasswordChangePrompts::Kind;
+using Kind = PamTexts::Kind;
 
 bool asksForChange(Kind kind)
 {
@@ -25,7 +25,7 @@ bool asksToRestart(const QString& answer)
 } // namespace
 
 PamConversation::PamConversation(
-    Pam& pam, LocalAuthManager& auth, std::function<const PasswordChangePrompts&()> prompts, QObject* parent)
+    Pam& pam, LocalAuthManager& auth, std::function<const PamTexts&()> prompts, QObject* parent)
     : QObject(parent)
     , m_pam(pam)
     , m_auth(auth)
@@ -80,14 +80,73 @@ void PamConversation::begin(const QString& user, State state)
 {
     m_pam.cancel();
     wipe();
+    if (m_fingerLine)
+        fingerprint(QString(), false);
     m_user = user;
     m_state = state;
+    m_chosen = false;
+    m_confirmedStart = nullptr;
+}
+
+void PamConversation::startEarly(const QString& user, bool chosen)
+{
+    if (m_stopped || m_generic)
+        return;
+    const bool early = m_state == State::Early || m_state == State::EarlyAsked || m_state == State::Confirming;
+    if (early && user == m_user)
+        return;
+    // Only a conversation the screen started by itself gives way: one the user started goes on.
+    if (m_state != State::Idle && !early)
+        return;
+    if (user.isEmpty() || !m_pam.unavailable().isEmpty()) {
+        if (early)
+            cancel();
+        return;
+    }
+    begin(user, State::Early);
+    m_chosen = chosen;
+    if (!m_pam.authenticate(user).isEmpty())
+        begin(QString(), State::Idle);
+}
+
+void PamConversation::authenticated(std::function<void()> start)
+{
+    if (m_stopped)
+        return;
+    if (m_state == State::Early && !m_chosen) {
+        // The finger of someone at a screen that chose the account for them: they say it is theirs.
+        m_state = State::Confirming;
+        m_confirmedStart = std::move(start);
+        fingerprint(tr("Fingerprint recognised. Press Enter to log in."), false);
+        return;
+    }
+    start();
 }
 
 void PamConversation::login(const AuthData& data)
 {
     if (!ready())
         return;
+    if (data.login == m_user
+        && (m_state == State::Early || m_state == State::EarlyAsked || m_state == State::Confirming)) {
+        // The conversation for this user runs already: the password goes to the prompt it waits
+        // for, or to the next one; a confirmed finger starts the session.
+        if (m_state == State::Confirming) {
+            auto start = std::move(m_confirmedStart);
+            m_confirmedStart = nullptr;
+            m_state = State::Authenticating;
+            start();
+            return;
+        }
+        m_password.assign(data.password);
+        if (m_state == State::EarlyAsked) {
+            m_state = State::Authenticating;
+            respond(m_password.view());
+        } else {
+            m_state = State::Password;
+        }
+        return;
+    }
     begin(data.login, State::Password);
     m_password.assign(data.password);
     const QString refused = m_pam.authenticate(data.login);
@@ -127,6 +186,13 @@ void PamConversation::prompt(const QString& text, bool secret)
         respond(m_password.view());
         return;
     }
+    if (m_state == State::Early && secret) {
+        // The reader gave up (or there is none for this user): PAM waits for the password
+        // the user is typing, answered when it is confirmed.
+        m_state = State::EarlyAsked;
+        fingerprint(QString(), false);
+        return;
+    }
     // Only a prompt PAM's modules are known to ask in a change is answered from the dialog; any
     // other goes to the user as it is.
     const Kind kind = secret ? m_prompts().classify(text) : Kind::Other;
@@ -148,6 +214,8 @@ void PamConversation::prompt(const QString& text, bool secret)
 void PamConversation::message(const QString& text, bool error)
 {
     if (m_stopped || !isRunning())
+        return;
+    if (m_state != State::Generic && fingerprint(text, error))
         return;
     const bool changing = m_state == State::ChangeAsked || m_state == State::Changing;
     // That the password must change says the dialog that opens for it, with PAM's reason and the
@@ -227,6 +295,25 @@ void PamConversation::openChangeDialog(bool withCurrentPassword)
     m_changeReasons.clear();
 }
 
+bool PamConversation::fingerprint(const QString& text, bool error)
+{
+    if (!text.isEmpty() && !PamTexts::isFinger(m_prompts().classify(text)) && m_state != State::Confirming)
+        return false;
+    if (!m_auth.showsFingerprintLine()) {
+        // A theme without the line gets the reader's words as any other message.
+        if (!text.isEmpty()) {
+            if (error)
+                emit m_auth.pamErrorReceived(text, false);
+            else
+                emit m_auth.messageReceived(text);
+        }
+        return true;
+    }
+    m_fingerLine = !text.isEmpty();
+    emit m_auth.fingerprintMessage(text.trimmed());
+    return true;
+}
+
 void PamConversation::respond(const QString& answer)
 {
     const QString refused = m_pam.respond(answer);
@@ -240,6 +327,8 @@ void PamConversation::succeed()
 {
     m_state = State::Idle;
     wipe();
+    if (m_fingerLine && !m_stopped)
+        fingerprint(QString(), false);
     if (!m_stopped)
         emit m_auth.successLogin();
 }
@@ -250,9 +339,16 @@ void PamConversation::fail(const QString& reason)
     QStringList told = m_changeReasons;
     if (!reason.isEmpty())
         told << reason;
+    // A conversation the user did not start yet ends without a word: nothing failed for them.
+    const bool unasked = m_state == State::Early || m_state == State::EarlyAsked || m_state == State::Confirming;
     m_state = m_generic ? State::GenericFailed : State::Idle;
+    m_confirmedStart = nullptr;
     wipe();
     if (m_stopped)
+        return;
+    if (m_fingerLine)
+        fingerprint(QString(), false);
+    if (unasked)
         return;
     if (!told.isEmpty())
         emit m_auth.pamErrorReceived(told.join(QLatin1Char('\n')), false);

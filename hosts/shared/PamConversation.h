@@ -3,7 +3,7 @@
 #pragma once
 
 #include "AuthData.h"
-#include "PasswordChangePrompts.h"
+#include "PamTexts.h"
 #include "SecretText.h"
 
 #include <QObject>
@@ -53,14 +53,17 @@ public:
         Generic, ///< the generic theme answers every prompt
         GenericFailed, ///< the generic conversation failed; the theme's "start again" begins a new one
         AutoLogin, ///< the configured automatic login runs
+        Early, ///< PAM runs for the user shown, before any Enter, so that a fingerprint reader is live
+        EarlyAsked, ///< the same, and PAM asks for the password the user has not confirmed yet
+        Confirming, ///< PAM took a finger for a user the screen chose by itself: the user confirms
     };
 
     /**
      * Takes part for the theme of @p auth, through @p pam. @p prompts gives the texts of a password
      * change; it is called when the first text has to be told.
      */
-    PamConversation(Pam& pam, LocalAuthManager& auth, std::function<const PasswordChangePrompts&()> prompts,
-        QObject* parent = nullptr);
+    PamConversation(
+        Pam& pam, LocalAuthManager& auth, std::function<const PamTexts&()> prompts, QObject* parent = nullptr);
     ~PamConversation() override;
 
     State state() const { return m_state; }
@@ -69,6 +72,18 @@ public:
     /// The account of the conversation: as the theme named it; empty until PAM knows it.
     QString user() const { return m_user; }
     bool isAutoLogin() const { return m_state == State::AutoLogin; }
+
+    /**
+     * Starts PAM for @p user now, while the password is still being typed, for a fingerprint
+     * reader: a finger logs in with no key pressed, a password confirmed meanwhile answers PAM's
+     * prompt as soon as it comes. @p chosen: the person chose the account (a click, typing),
+     * rather than the screen preselecting it; a finger for a preselected account still waits for
+     * the user to confirm. Another user, or none, ends the conversation.
+     */
+    void startEarly(const QString& user, bool chosen);
+    /// PAM accepted: the session may start now, or the user confirms first (see startEarly());
+    /// @p start runs when it may, once.
+    void authenticated(std::function<void()> start);
 
     /// PAM's prompt @p text, to be answered.
     void prompt(const QString& text, bool secret);
@@ -100,11 +115,14 @@ private:
     void openChangeDialog(bool withCurrentPassword);
     /// Carries @p answer to PAM; one that cannot go ends the conversation with the reason.
     void respond(const QString& answer);
+    /// Shows what the fingerprint reader says, as a line where the theme has one; false when
+    /// @p text is no text of the reader's.
+    bool fingerprint(const QString& text, bool error);
     void wipe();
 
     Pam& m_pam;
     LocalAuthManager& m_auth;
-    std::function<const PasswordChangePrompts&()> m_prompts;
+    std::function<const PamTexts&()> m_prompts;
     State m_state = State::Idle;
     bool m_generic = false; ///< the theme conducts the whole conversation
     bool m_stopped = false;
@@ -115,4 +133,7 @@ private:
     SecretText m_oldPassword;
     SecretText m_newPassword;
     SecretText m_confirmation;
+    bool m_chosen = false; ///< of an early start: the person chose the account
+    bool m_fingerLine = false; ///< the theme shows a fingerprint line now
+    std::function<void()> m_confirmedStart; ///< the session's start, once the user confirms
 };

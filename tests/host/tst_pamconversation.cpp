@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
 // One conversation between PAM and the theme, whatever runs PAM: each row plays what PAM says
-// and what the theme answers, and checks everything either side is told, in order.
+// and what the theme answers, and checks everything either side is told, in order. "early"
+// starts a login when the screen shows a user, as where a fingerprint reader is.
 #include "LocalAuthManager.h"
 #include "PamConversation.h"
 
@@ -94,6 +95,41 @@ void PamConversationTest::conversation_data()
     QTest::newRow("an answer PAM cannot carry ends the login")
         << list({ "theme login kim far-too-long-to-carry", "pam secret Password: " })
         << list({ "pam: authenticate kim", "theme: error too long", "theme: failed" });
+    // A reader live before any Enter: a finger, or a password confirmed meanwhile, logs in; a
+    // finger for an account the screen preselected waits for Enter.
+    const char* place = "Place your finger on the fingerprint reader";
+    QTest::newRow("fingerprint: a finger for the account chosen")
+        << list({ "theme early kim chosen", "pam info Place your finger on the fingerprint reader", "pam success" })
+        << list({ "pam: authenticate kim", "theme: line Place your finger on the fingerprint reader", "theme: line ",
+               "theme: success" });
+    QTest::newRow("fingerprint: a finger for a preselected account waits for Enter")
+        << list({ "theme early kim shown", "pam info Place your finger on the fingerprint reader", "pam success",
+               "theme login kim -" })
+        << (list({ "pam: authenticate kim" }) << QStringLiteral("theme: line ") + QLatin1String(place)
+                                              << list({ "theme: line Fingerprint recognised. Press Enter to log in.",
+                                                     "theme: line ", "theme: success" }));
+    QTest::newRow("fingerprint: the reader gives up, the password typed meanwhile goes at once")
+        << list({ "theme early kim chosen", "pam info Place your finger on the fingerprint reader",
+               "theme login kim secret", "pam error Failed to match fingerprint", "pam info Verification timed out",
+               "pam secret Password: ", "pam success" })
+        << list({ "pam: authenticate kim", "theme: line Place your finger on the fingerprint reader",
+               "theme: line Failed to match fingerprint", "theme: line Verification timed out", "pam: respond secret",
+               "theme: line ", "theme: success" });
+    QTest::newRow("fingerprint: PAM asks for the password before it is confirmed")
+        << list({ "theme early kim chosen", "pam info Place your finger on the fingerprint reader",
+               "pam secret Password: ", "theme login kim secret", "pam success" })
+        << list({ "pam: authenticate kim", "theme: line Place your finger on the fingerprint reader", "theme: line ",
+               "pam: respond secret", "theme: success" });
+    QTest::newRow("fingerprint: another user, or none, ends it without a failure")
+        << list({ "theme early kim chosen", "pam info Place your finger on the fingerprint reader",
+               "theme early lea chosen", "theme early - chosen" })
+        << list({ "pam: authenticate kim", "theme: line Place your finger on the fingerprint reader", "theme: line ",
+               "pam: authenticate lea" });
+    QTest::newRow("fingerprint: a theme without the line gets messages")
+        << list({ "theme without-line", "theme login kim secret",
+               "pam info Place your finger on the fingerprint reader", "pam secret Password: ", "pam success" })
+        << list({ "pam: authenticate kim", "theme: message Place your finger on the fingerprint reader",
+               "pam: respond secret", "theme: success" });
     QTest::newRow("generic: every prompt to the theme, \"0\" starts again")
         << list({ "theme generic", "pam visible login:", "theme generic-answer kim", "pam secret Password: ",
                "theme generic-answer wrong", "pam failure", "theme generic-answer 1", "theme generic-answer 0" })
@@ -109,8 +145,8 @@ void PamConversationTest::conversation()
     QStringList log;
     ScriptedPam pam(log);
     LocalAuthManager auth(0, QString());
-    const PasswordChangePrompts english;
-    PamConversation conversation(pam, auth, [&english]() -> const PasswordChangePrompts& { return english; });
+    const PamTexts english;
+    PamConversation conversation(pam, auth, [&english]() -> const PamTexts& { return english; });
     const auto theme = [&log](const QString& what) { log << QStringLiteral("theme: ") + what; };
     connect(&auth, &LocalAuthManager::successLogin, [&] { theme(QStringLiteral("success")); });
     connect(&auth, &LocalAuthManager::loginFailed, [&] { theme(QStringLiteral("failed")); });
@@ -122,6 +158,8 @@ void PamConversationTest::conversation()
         [&](const QString& text, bool change) { theme(QLatin1String(change ? "error (change) " : "error ") + text); });
     connect(&auth, &LocalAuthManager::anotherRequestDialog,
         [&](const QString& text, bool echo) { theme(QStringLiteral("question %1 (echo %2)").arg(text).arg(echo)); });
+    connect(&auth, &LocalAuthManager::fingerprintMessage,
+        [&](const QString& text) { theme(QStringLiteral("line ") + text); });
     connect(&auth, &LocalAuthManager::requestReceived,
         [&](const QString& text, bool echo) { theme(QStringLiteral("prompt %1 (echo %2)").arg(text).arg(echo)); });
 
@@ -136,9 +174,14 @@ void PamConversationTest::conversation()
             else if (verb == QLatin1String("info") || verb == QLatin1String("error"))
                 conversation.message(rest, verb == QLatin1String("error"));
             else if (verb == QLatin1String("success"))
-                conversation.succeed();
+                conversation.authenticated([&conversation] { conversation.succeed(); });
             else
                 conversation.fail();
+        } else if (verb == QLatin1String("early")) {
+            conversation.startEarly(
+                words.at(0) == QLatin1String("-") ? QString() : words.at(0), words.at(1) == QLatin1String("chosen"));
+        } else if (verb == QLatin1String("without-line")) {
+            QObject::disconnect(&auth, &LocalAuthManager::fingerprintMessage, nullptr, nullptr);
         } else if (verb == QLatin1String("login")) {
             emit auth.loginRequest(AuthData { words.at(0), words.at(1) });
         } else if (verb == QLatin1String("change")) {

@@ -126,6 +126,8 @@ void LocalAuthManagerTest::signalsInDeclarationOrder()
         QStringLiteral("sendAnswerToPam(QString)"),
         QStringLiteral("anotherRequestDialog(QString,bool)"),
         QStringLiteral("sendStringToPam(QString)"),
+        // The fingerprint reader's line, after the signals every theme knows.
+        QStringLiteral("fingerprintMessage(QString)"),
     };
     QCOMPARE(MetaSignatures::ownSignals(LocalAuthManager::staticMetaObject), expected);
 }

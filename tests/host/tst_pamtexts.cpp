@@ -1,19 +1,20 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-// The texts PAM's modules speak during a password change, in the languages Debian ships them
-// in, read from the installed catalogues themselves, are told apart as the conversation needs.
+// The texts PAM's modules speak during a password change and while a fingerprint reader waits,
+// in the languages Debian ships them in, read from the installed catalogues themselves, are told
+// apart as the conversation needs.
 #include "GettextCatalogue.h"
-#include "PasswordChangePrompts.h"
+#include "PamTexts.h"
 #include "ScopedSystemRoot.h"
 
 #include <QFile>
 #include <QTest>
 
-using Kind = PasswordChangePrompts::Kind;
-Q_DECLARE_METATYPE(PasswordChangePrompts::Kind)
+using Kind = PamTexts::Kind;
+Q_DECLARE_METATYPE(PamTexts::Kind)
 
-class PasswordChangePromptsTest : public QObject
+class PamTextsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -26,7 +27,7 @@ private:
     std::unique_ptr<ScopedSystemRoot> m_root;
 };
 
-void PasswordChangePromptsTest::initTestCase()
+void PamTextsTest::initTestCase()
 {
     // The machine's catalogues, seen through a root of the test's own.
     m_root = std::make_unique<ScopedSystemRoot>();
@@ -34,7 +35,7 @@ void PasswordChangePromptsTest::initTestCase()
     QVERIFY(QFile::link(QStringLiteral("/usr/share/locale"), m_root->filePath(QStringLiteral("/usr/share/locale"))));
 }
 
-void PasswordChangePromptsTest::modulesTexts_data()
+void PamTextsTest::modulesTexts_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("domain");
@@ -52,6 +53,10 @@ void PasswordChangePromptsTest::modulesTexts_data()
         { "Linux-PAM", "Sorry, passwords do not match.", Kind::Rejection },
         { "Linux-PAM", "Password has been already used. Choose another.", Kind::Rejection },
         { "libpwquality", "BAD PASSWORD: %s", Kind::Rejection },
+        { "fprintd", "Place your finger on the fingerprint reader", Kind::Finger },
+        { "fprintd", "Swipe your %s across %s", Kind::Finger },
+        { "fprintd", "Failed to match fingerprint", Kind::FingerFailed },
+        { "fprintd", "Verification timed out", Kind::FingerGone },
         { "Linux-PAM", "Password: ", Kind::Other },
         { "Linux-PAM", "You have new mail.", Kind::Other },
         { "Linux-PAM", "Warning: your password will expire in %d days.", Kind::Other },
@@ -67,7 +72,7 @@ void PasswordChangePromptsTest::modulesTexts_data()
                                 << Kind::Other;
 }
 
-void PasswordChangePromptsTest::modulesTexts()
+void PamTextsTest::modulesTexts()
 {
     QFETCH(QString, language);
     QFETCH(QString, domain);
@@ -84,7 +89,7 @@ void PasswordChangePromptsTest::modulesTexts()
         if (!translated.isEmpty())
             texts = translated;
     }
-    const PasswordChangePrompts prompts({ language + QStringLiteral("_XX.UTF-8") });
+    const PamTexts prompts({ language + QStringLiteral("_XX.UTF-8") });
     for (QString text : qAsConst(texts)) {
         // As PAM says it: with the account or the reason in it.
         text.replace(QLatin1String("%s"), QLatin1String("anna")).replace(QLatin1String("%d"), QLatin1String("3"));
@@ -93,19 +98,19 @@ void PasswordChangePromptsTest::modulesTexts()
     // Only the languages asked for are known: a translation is not mistaken for something else
     // without its catalogue.
     if (kind != Kind::Other && texts.first() != source)
-        QCOMPARE(PasswordChangePrompts().classify(texts.first()), Kind::Other);
+        QCOMPARE(PamTexts().classify(texts.first()), Kind::Other);
 }
 
 /// The daemon speaks the system's language, named in /etc/default/locale, whatever the greeter's.
-void PasswordChangePromptsTest::systemLocaleCounts()
+void PamTextsTest::systemLocaleCounts()
 {
     m_root->writeFile(QStringLiteral("/etc/default/locale"), "LANG=\"ru_RU.UTF-8\"\n");
     qputenv("LANG", "de_DE.UTF-8");
-    const QStringList locales = PasswordChangePrompts::likelyLocales();
+    const QStringList locales = PamTexts::likelyLocales();
     QVERIFY(locales.contains(QStringLiteral("ru_RU.UTF-8")));
-    const PasswordChangePrompts prompts(locales);
+    const PamTexts prompts(locales);
     QCOMPARE(prompts.classify(QStringLiteral("Новый пароль: ")), Kind::New);
 }
 
-QTEST_GUILESS_MAIN(PasswordChangePromptsTest)
-#include "tst_passwordchangeprompts.moc"
+QTEST_GUILESS_MAIN(PamTextsTest)
+#include "tst_pamtexts.moc"

@@ -8,13 +8,14 @@
 #include <QStringList>
 
 /**
- * Tells what a text of the PAM conversation is about when a password has to change. PAM speaks
- * in the language of the process that runs it (the display manager's, the system's locale), so
- * each text is compared with the modules' own texts in the installed catalogues (Linux-PAM,
- * libpwquality) for the system's language, the greeter's and English; their "%s" and "%d" stand
- * for anything. GUI-free.
+ * Tells what a text of the PAM conversation is about where the greeter must do more than show
+ * it: a password that has to change, a fingerprint reader that waits. PAM speaks in the language
+ * of the process that runs it (the display manager's, the system's locale), so each text is
+ * compared with the modules' own texts in the installed catalogues (Linux-PAM, libpwquality,
+ * fprintd) for the system's language, the greeter's and English; their "%s" and "%d" stand for
+ * anything. GUI-free.
  */
-class PasswordChangePrompts
+class PamTexts
 {
 public:
     enum class Kind {
@@ -24,15 +25,24 @@ public:
         New, ///< the prompt for the new password
         Repeat, ///< the prompt to type the new password again
         Rejection, ///< the new password was refused (too weak, used before, not the same twice)
+        Finger, ///< a fingerprint reader waits for a finger (or for it again, after a bad scan)
+        FingerFailed, ///< a scan did not match; the reader may wait again
+        FingerGone, ///< the reader stopped waiting (it timed out)
     };
 
+    /// Whether @p kind is about the fingerprint reader.
+    static bool isFinger(Kind kind)
+    {
+        return kind == Kind::Finger || kind == Kind::FingerFailed || kind == Kind::FingerGone;
+    }
+
     /// English only.
-    PasswordChangePrompts();
+    PamTexts();
     /**
      * The texts of each of @p locales ("ru_RU.UTF-8", "de"), looked up in the catalogues under
      * the system's locale directory, and English.
      */
-    explicit PasswordChangePrompts(const QStringList& locales);
+    explicit PamTexts(const QStringList& locales);
 
     Kind classify(const QString& text) const;
 
@@ -42,7 +52,7 @@ public:
      */
     static QStringList likelyLocales();
     /// The texts of likelyLocales(), read when first asked for and kept while the program runs.
-    static const PasswordChangePrompts& likely();
+    static const PamTexts& likely();
 
 private:
     struct Pattern {

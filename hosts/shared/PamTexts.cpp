@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 vestibule developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
-#include "PasswordChangePrompts.h"
+#include "PamTexts.h"
 
 #include "GettextCatalogue.h"
 #include "SystemPaths.h"
@@ -14,7 +14,7 @@
 namespace
 {
 
-using Kind = PasswordChangePrompts::Kind;
+using Kind = PamTexts::Kind;
 
 /// A module's text in its source language, and what it says.
 struct Source {
@@ -48,6 +48,22 @@ const Source sources[] = {
     { "Linux-PAM", "Password unchanged", Kind::Rejection },
     { "Linux-PAM", "No password has been supplied.", Kind::Rejection },
     { "libpwquality", "BAD PASSWORD: %s", Kind::Rejection },
+    // pam_fprintd: the finger asked for (the finger's and the reader's names in the "%s"), the
+    // reader's hints after a bad scan, a failed match and the end of the wait.
+    { "fprintd", "Place your finger on the fingerprint reader", Kind::Finger },
+    { "fprintd", "Swipe your finger across the fingerprint reader", Kind::Finger },
+    { "fprintd", "Place your finger on %s", Kind::Finger },
+    { "fprintd", "Swipe your finger across %s", Kind::Finger },
+    { "fprintd", "Place your %s on %s", Kind::Finger },
+    { "fprintd", "Swipe your %s across %s", Kind::Finger },
+    { "fprintd", "Swipe was too short, try again", Kind::Finger },
+    { "fprintd", "Your finger was not centered, try swiping your finger again", Kind::Finger },
+    { "fprintd", "Remove your finger, and try swiping your finger again", Kind::Finger },
+    { "fprintd", "Place your finger on the reader again", Kind::Finger },
+    { "fprintd", "Your finger was not centered, try placing your finger again", Kind::Finger },
+    { "fprintd", "Remove your finger, and try placing your finger again", Kind::Finger },
+    { "fprintd", "Failed to match fingerprint", Kind::FingerFailed },
+    { "fprintd", "Verification timed out", Kind::FingerGone },
 };
 
 /// A text as a pattern: the module's "%s" and "%d" match anything; the spaces round it do not count.
@@ -69,12 +85,12 @@ QRegularExpression patternOf(const QString& text)
 
 } // namespace
 
-PasswordChangePrompts::PasswordChangePrompts()
-    : PasswordChangePrompts(QStringList())
+PamTexts::PamTexts()
+    : PamTexts(QStringList())
 {
 }
 
-PasswordChangePrompts::PasswordChangePrompts(const QStringList& locales)
+PamTexts::PamTexts(const QStringList& locales)
 {
     QHash<QString, GettextCatalogue*> catalogues;
     std::vector<std::unique_ptr<GettextCatalogue>> owned;
@@ -95,14 +111,14 @@ PasswordChangePrompts::PasswordChangePrompts(const QStringList& locales)
     }
 }
 
-void PasswordChangePrompts::add(const QString& text, Kind kind)
+void PamTexts::add(const QString& text, Kind kind)
 {
     if (text.trimmed().isEmpty())
         return;
     m_patterns << Pattern { patternOf(text), kind };
 }
 
-PasswordChangePrompts::Kind PasswordChangePrompts::classify(const QString& text) const
+PamTexts::Kind PamTexts::classify(const QString& text) const
 {
     const QString trimmed = text.trimmed();
     for (const Pattern& pattern : m_patterns) {
@@ -112,7 +128,7 @@ PasswordChangePrompts::Kind PasswordChangePrompts::classify(const QString& text)
     return Kind::Other;
 }
 
-QStringList PasswordChangePrompts::likelyLocales()
+QStringList PamTexts::likelyLocales()
 {
     QStringList locales;
     QFile system(SystemPaths::resolve(QStringLiteral("/etc/default/locale")));
@@ -136,8 +152,8 @@ QStringList PasswordChangePrompts::likelyLocales()
     return locales;
 }
 
-const PasswordChangePrompts& PasswordChangePrompts::likely()
+const PamTexts& PamTexts::likely()
 {
-    static const PasswordChangePrompts prompts(likelyLocales());
+    static const PamTexts prompts(likelyLocales());
     return prompts;
 }
