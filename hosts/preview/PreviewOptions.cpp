@@ -28,7 +28,7 @@ std::unique_ptr<HostCommandLine> commandLine()
     option("fullscreen", "full screen instead of a window (default: a 1280x800 window)");
     option("lang", "language of the screen, for example ru_RU.UTF-8", "LOCALE");
     option("stay", "after a login, show the screen again instead of ending");
-    option("set-layouts", "set the scenario's keyboard layouts on the X server (changes it!)");
+    option("set-layouts", "set the scenario's keyboard layouts and Num Lock on the X server (changes it!)");
     option("sysroot", "read the system files from DIR instead of a private root", "DIR");
     option("screenshot",
         "write the screen in --state NAME to FILE (PNG) and end; with\n"

@@ -8,6 +8,7 @@
 #include "ContrastMeter.h"
 #include "EventLog.h"
 #include "Exceptions.h"
+#include "HostKeyboard.h"
 #include "HostReport.h"
 #include "PreviewHost.h"
 #include "PreviewRoot.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
 
@@ -44,6 +46,28 @@ void setLayouts(const QStringList& layouts)
             QStringLiteral("grp:alt_shift_toggle") });
     if (status != 0)
         reportOnStderr(QStringLiteral("setxkbmap could not set the layouts %1").arg(layouts.join(QLatin1Char(','))));
+}
+
+/**
+ * The scenario's Num Lock: set on the X server only on request (@p change), as the layouts
+ * are, since it is the keyboard of the whole desktop the preview's window shows on. Either
+ * way one line says what the greeter would do and whether it was done.
+ */
+void setNumLock(HostKeyboard::NumLock numLock, bool change)
+{
+    if (numLock == HostKeyboard::NumLock::Keep)
+        return;
+    // Under Wayland only the compositor sets it, and the preview has no compositor of its own.
+    const bool canChange = change && QGuiApplication::platformName() == QLatin1String("xcb");
+    const QString problem = canChange ? HostKeyboard::applyNumLock(numLock) : QString();
+    if (!problem.isEmpty())
+        reportOnStderr(problem);
+    else if (change && !canChange)
+        reportOnStderr(QStringLiteral("Num Lock is left alone: only an X server's can be set"));
+    EventLog::write(QStringLiteral("numlock"),
+        { { QStringLiteral("state"),
+              numLock == HostKeyboard::NumLock::On ? QStringLiteral("on") : QStringLiteral("off") },
+            { QStringLiteral("applied"), canChange && problem.isEmpty() } });
 }
 
 /// One JSON line per text on the screen: its contrast against what is behind it.
@@ -180,6 +204,7 @@ int PreviewRunner::show()
     CatalogueInstaller::install(QStringLiteral("libvestibule_common"));
     if (m_options.setLayouts)
         setLayouts(scenario.layouts);
+    setNumLock(scenario.numLock, m_options.setLayouts);
 
     PreviewHost host(scenario, config);
     int status = 0;

@@ -257,6 +257,13 @@ Scenario ScenarioReader::read(const YAML::Node& root)
                 } },
             { "default_session", [&](const YAML::Node& n) { scenario.defaultSession = text(n); } },
             { "keyboard_layouts", [&](const YAML::Node& n) { scenario.layouts = texts(n); } },
+            { "numlock",
+                [&](const YAML::Node& n) {
+                    scenario.numLock = choice<HostKeyboard::NumLock>(n,
+                        { { QStringLiteral("keep"), HostKeyboard::NumLock::Keep },
+                            { QStringLiteral("on"), HostKeyboard::NumLock::On },
+                            { QStringLiteral("off"), HostKeyboard::NumLock::Off } });
+                } },
             { "domains",
                 [&](const YAML::Node& n) {
                     readMap(n, "domains",

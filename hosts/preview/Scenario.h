@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ConnectionManager.h"
+#include "HostKeyboard.h"
 #include "SessionDescription.h"
 #include "UsersManager.h"
 
@@ -69,6 +70,8 @@ struct Scenario {
     QList<SessionDescription> sessions;
     QString defaultSession;
     QStringList layouts;
+    /// What the greeter would do with Num Lock at its start (the greeter's numlock= setting).
+    HostKeyboard::NumLock numLock = HostKeyboard::NumLock::Keep;
     QStringList domains; ///< configured in the display manager's file
     QStringList scriptDomains; ///< listed by the domain script
     QString separator = QStringLiteral("@");

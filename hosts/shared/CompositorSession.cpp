@@ -67,6 +67,11 @@ CompositorSession::~CompositorSession()
     stop();
 }
 
+void CompositorSession::setExtraConfiguration(const QStringList& lines)
+{
+    m_extraConfiguration = lines;
+}
+
 pid_t CompositorSession::processId() const
 {
     return m_pid;
@@ -138,10 +143,34 @@ QString CompositorSession::start(const QString& program, const QString& configFi
         return QStringLiteral("no runtime directory for the compositor in %1: %2").arg(base, qt_error_string(errno));
     m_runtimeDir = QFile::decodeName(pattern);
     const QString ipcSocket = m_runtimeDir + QStringLiteral("/ipc.sock");
+    QString effectiveConfig = configFile;
+    if (!m_extraConfiguration.isEmpty()) {
+        // The shipped file, then the greeter's own settings, in a file of the runtime directory
+        // (mode 0700, the greeter's alone); copied rather than included, since sway expands an
+        // included path as a shell word.
+        effectiveConfig = m_runtimeDir + QStringLiteral("/sway.conf");
+        QFile shipped(configFile);
+        QFile combined(effectiveConfig);
+        QString why;
+        if (!shipped.open(QIODevice::ReadOnly)) {
+            why = shipped.errorString();
+        } else {
+            const QByteArray text = shipped.readAll() + "\n# From the greeter's configuration file\n"
+                + m_extraConfiguration.join(QLatin1Char('\n')).toUtf8() + '\n';
+            if (!combined.open(QIODevice::WriteOnly | QIODevice::NewOnly) || combined.write(text) != text.size()
+                || !combined.flush())
+                why = combined.errorString();
+        }
+        if (!why.isEmpty()) {
+            stop();
+            return QStringLiteral("the compositor's configuration cannot be written to %1: %2")
+                .arg(effectiveConfig, why);
+        }
+    }
 
     const QStringList keyboard = keyboardEnvironment(SystemPaths::resolve(QStringLiteral("/etc/default/keyboard")));
     const QByteArray programName = QFile::encodeName(program);
-    const QByteArray config = QFile::encodeName(configFile);
+    const QByteArray config = QFile::encodeName(effectiveConfig);
     const QByteArray runtime = QFile::encodeName(m_runtimeDir);
     const QByteArray ipc = QFile::encodeName(ipcSocket);
     std::vector<QByteArray> settings;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -15,7 +16,8 @@
  * start() runs before the application object exists: it starts the compositor with the
  * configuration the package ships, in a runtime directory of its own, waits for its socket
  * and points Qt at it (WAYLAND_DISPLAY, QT_QPA_PLATFORM) and the keyboard at its IPC
- * (SWAYSOCK). The system's keyboard layout (/etc/default/keyboard) goes to the compositor.
+ * (SWAYSOCK). The system's keyboard layout (/etc/default/keyboard) goes to the compositor,
+ * and so do the settings of the greeter's own file that the compositor alone can apply.
  */
 class CompositorSession
 {
@@ -31,6 +33,11 @@ public:
      * listen. Returns what went wrong, or nothing once Qt can connect.
      */
     QString start(const QString& program, const QString& configFile, int timeoutMs = 10000);
+    /**
+     * Lines the compositor reads after the configuration start() is given, for settings it
+     * takes only from its configuration (Num Lock in sway). Call before start().
+     */
+    void setExtraConfiguration(const QStringList& lines);
     /// The compositor's process; 0 when none runs.
     pid_t processId() const;
     /// Ends the compositor now; the application object must be gone (or never connected).
@@ -52,4 +59,5 @@ public:
 private:
     pid_t m_pid = 0;
     QString m_runtimeDir;
+    QStringList m_extraConfiguration;
 };

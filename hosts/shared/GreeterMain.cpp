@@ -4,6 +4,7 @@
 
 #include "CompositorSession.h"
 #include "HostApplication.h"
+#include "HostKeyboard.h"
 #include "HostReport.h"
 #include "ProcessGuard.h"
 
@@ -99,6 +100,7 @@ int runGreeter(
     // application object, which holds a connection to it.
     CompositorSession compositor;
     if (options.wayland) {
+        compositor.setExtraConfiguration(HostKeyboard::compositorLines(options.numLock));
         const QString problem = compositor.start(QStringLiteral("sway"), GreeterOptions::compositorConfigFile());
         if (!problem.isEmpty()) {
             reportOnStderr(problem);
@@ -114,5 +116,9 @@ int runGreeter(
 
     HostApplication host(argv);
     quitOnTermination(host.application());
+    // Before any window exists, so that the first frame and the first key already meet it.
+    const QString numLockProblem = HostKeyboard::applyNumLock(options.numLock);
+    if (!numLockProblem.isEmpty())
+        reportOnStderr(numLockProblem);
     return run(options);
 }

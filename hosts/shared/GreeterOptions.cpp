@@ -27,7 +27,7 @@ std::unique_ptr<HostCommandLine> commandLine(const GreeterProgram& program)
         keys += QStringLiteral("\n%1=: %2").arg(key, help);
     line->addOption({ QStringLiteral("config"),
         QStringLiteral("read the [Greeter] group of FILE: theme=, plugin=, active-monitor=,\n"
-                       "login-follows-pointer= and scale= (default %1)%2")
+                       "login-follows-pointer=, scale= and numlock= (default %1)%2")
             .arg(program.configFile, keys),
         QStringLiteral("FILE") });
     line->addOption({ QStringLiteral("debug"),
@@ -127,6 +127,9 @@ void GreeterOptions::readConfigFile()
     if (follows != QLatin1String("true") && follows != QLatin1String("false"))
         problems << QStringLiteral("login-follows-pointer=%1 is neither true nor false; false is used").arg(follows);
     scale = settings.value(QStringLiteral("scale")).toString();
+    const QString numLockWord = settings.value(QStringLiteral("numlock"), QStringLiteral("keep")).toString();
+    if (!HostKeyboard::parseNumLock(numLockWord, &numLock))
+        problems << QStringLiteral("numlock=%1 is none of on, off and keep; keep is used").arg(numLockWord);
     // Read as written, so that a value may hold a ';' (a command line).
     for (const auto& [key, help] : qAsConst(program.ownKeys)) {
         if (settings.contains(key))

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #pragma once
 
+#include "HostKeyboard.h"
 #include "ScreenCoverage.h"
 
 #include <QList>
@@ -34,6 +35,7 @@ struct GreeterOptions {
     QSize geometry; ///< a window of this size instead of the whole screen (for trying a theme)
     MonitorOptions monitors; ///< active-monitor= and login-follows-pointer= of the file
     QString scale; ///< scale= of the file: "auto" or one factor for every monitor
+    HostKeyboard::NumLock numLock = HostKeyboard::NumLock::Keep; ///< numlock= of the file
     bool help = false;
     bool version = false;
     bool debug = false; ///< dumpable, for a debugger and core files (handled before parsing)

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 using Daemon = LightDmDaemonDouble;
 
@@ -135,6 +139,8 @@ private Q_SLOTS:
     void untrustedFace();
     void waitsForNothing_data();
     void waitsForNothing();
+    void numLockAtStart_data();
+    void numLockAtStart();
 
 private:
     bool run(Daemon& daemon, const QString& step);
@@ -782,6 +788,72 @@ void LightDmGreeterTest::waitsForNothing()
     QVERIFY2(daemon.waitForFinished(5000), daemon.output().constData());
     QVERIFY(daemon.output().contains("the LightDM daemon has gone"));
     m_bus.reset();
+}
+
+void LightDmGreeterTest::numLockAtStart_data()
+{
+    QTest::addColumn<QByteArray>("setting"); ///< the [Greeter] group's numlock= line
+    QTest::addColumn<bool>("before"); ///< Num Lock locked when the greeter starts
+    QTest::addColumn<bool>("after"); ///< locked once its window shows
+    QTest::addColumn<QByteArray>("complaint"); ///< on standard error; nothing when empty
+
+    QTest::newRow("on") << QByteArray("numlock=on") << false << true << QByteArray();
+    QTest::newRow("off") << QByteArray("numlock=off") << true << false << QByteArray();
+    QTest::newRow("keep") << QByteArray("numlock=keep") << true << true << QByteArray();
+    QTest::newRow("not set") << QByteArray() << true << true << QByteArray();
+    QTest::newRow("unknown word, kept") << QByteArray("numlock=yes") << true << true
+                                        << QByteArray("numlock=yes is none of on, off and keep");
+}
+
+/// Num Lock as the greeter's file asks, already when its window first shows, read through XKB.
+void LightDmGreeterTest::numLockAtStart()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, before);
+    QFETCH(bool, after);
+    QFETCH(QByteArray, complaint);
+
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const unsigned int mask = XkbKeysymToModifiers(display, XK_Num_Lock);
+    const auto lock = [&](bool on) {
+        XkbLockModifiers(display, XkbUseCoreKbd, mask, on ? mask : 0);
+        XSync(display, False);
+    };
+    const auto locked = [&] {
+        XkbStateRec state = {};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return (state.locked_mods & mask) != 0;
+    };
+    // The next test meets the server as the others left it.
+    const auto restore = qScopeGuard([&] {
+        lock(false);
+        XCloseDisplay(display);
+    });
+    QVERIFY(mask != 0);
+    lock(before);
+    QCOMPARE(locked(), before);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString config = root.filePath(QStringLiteral("greeter.conf"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("[Greeter]\n" + setting + "\n") > 0);
+    file.close();
+    QProcessEnvironment environment = Daemon::greeterEnvironment(root.path());
+    QVERIFY(useUserDatabase(&environment, root.path(), "kim:x:1000:100:Kim:/nonexistent:/bin/bash\n"));
+
+    Daemon daemon;
+    QVERIFY2(daemon.start(greeterProgram, { QStringLiteral("--config"), config }, environment),
+        qPrintable(daemon.lastError()));
+    QVERIFY2(daemon.waitFor(Daemon::Connect), qPrintable(daemon.lastError()));
+    QVERIFY2(greeterWindow(10000), daemon.output().constData());
+    QCOMPARE(locked(), after);
+    daemon.stop();
+    if (complaint.isEmpty())
+        QVERIFY2(!daemon.output().contains("numlock"), daemon.output().constData());
+    else
+        QVERIFY2(daemon.output().contains(complaint), daemon.output().constData());
 }
 
 QTEST_GUILESS_MAIN(LightDmGreeterTest)

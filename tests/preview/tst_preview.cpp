@@ -144,6 +144,11 @@ void TestPreview::logins_data()
                                     << QStringList { QStringLiteral("kim") }
                                     << QStringList { QStringLiteral("loginRequest"), QStringLiteral("successLogin"),
                                            QStringLiteral("sessionStart") };
+    // Said, not done: the desktop's keyboard is not the preview's to change unless asked.
+    QTest::newRow("Num Lock on, the desktop's left alone")
+        << "numlock: on\n" + onePerson("    password: kim\n") << QStringList() << QStringList { QStringLiteral("kim") }
+        << QStringList { QStringLiteral("numlock"), QStringLiteral("loginRequest"), QStringLiteral("successLogin"),
+               QStringLiteral("sessionStart") };
     QTest::newRow("wrong, then right") << onePerson("    password: kim\n") << QStringList()
                                        << QStringList { QStringLiteral("nope"), QStringLiteral("!wait"),
                                               QStringLiteral("kim") }
@@ -329,6 +334,8 @@ void TestPreview::brokenInputEndsWithItsReason_data()
     QTest::newRow("unknown key") << QByteArray("acounts: []\n") << false << "scenario.yaml:1:1: unknown key 'acounts'";
     QTest::newRow("wrong kind") << QByteArray("auto_login:\n  user: kim\n  delay: soon\n") << false
                                 << "scenario.yaml:3:10: expected a whole number";
+    QTest::newRow("Num Lock neither on, off nor keep")
+        << QByteArray("numlock: yes\n") << false << "scenario.yaml:1:10: 'yes' is not one of: keep, off, on";
     QTest::newRow("translations of the wrong shape")
         << QByteArray("translations:\n  ru: [Password]\n") << false
         << "scenario.yaml:2:7: a language's translations must map texts to texts";
