@@ -160,6 +160,16 @@ ScenarioAccount ScenarioReader::account(const YAML::Node& node) const
                     account.conversation
                         = list<ConversationStep>(n, [this](const YAML::Node& item) { return step(item); });
                 } },
+            { "fingerprint",
+                [&](const YAML::Node& n) {
+                    account.fingerprintMatchesAt = 1;
+                    readMap(n, "fingerprint",
+                        { { "matches_at", [&](const YAML::Node& v) { account.fingerprintMatchesAt = number(v); } },
+                            { "times_out", [&](const YAML::Node& v) { account.fingerprintTimesOut = flag(v); } },
+                            { "swipe", [&](const YAML::Node& v) { account.fingerprintSwipe = flag(v); } } });
+                    if (account.fingerprintMatchesAt < 1 || account.fingerprintMatchesAt > 5)
+                        fail(n, QStringLiteral("matches_at is the scan that matches, from 1 to 5"));
+                } },
         });
     if (account.login.isEmpty())
         fail(node, QStringLiteral("an account needs a login"));

@@ -40,6 +40,11 @@ struct ScenarioAccount {
     QString message; ///< PAM information shown before the login succeeds
     QString lockedMessage; ///< PAM refuses the account with this error
     QList<ConversationStep> conversation; ///< the generic theme's prompts; the password prompt unless set
+    /// A fingerprint reader for this user: 0 for none, else the scan that matches (one scan
+    /// every 2 s); see fingerprintTimesOut and fingerprintSwipe.
+    int fingerprintMatchesAt = 0;
+    bool fingerprintTimesOut = false; ///< no scan matches: the reader gives up, the password follows
+    bool fingerprintSwipe = false; ///< a reader swiped across rather than touched
 };
 
 /// A running display session for the switch-session menu.

@@ -23,6 +23,8 @@ namespace
 
 // PAM takes a moment to answer; the screen shows its busy state meanwhile, as on a machine.
 constexpr int pamDelayMs = 250;
+/// A simulated fingerprint scan.
+constexpr int fingerprintScanMs = 2000;
 // pam_pwquality's shortest new password and its number of tries, as Debian configures it.
 constexpr int shortestPassword = 6;
 constexpr int changeTries = 3;
@@ -51,10 +53,12 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
     , m_scenario(scenario)
     , m_locale(qEnvironmentVariable("LANG"))
     , m_conversation(*this, HostBackend::authenticationOf(managers),
-          [prompts = PamTexts(PamTexts::likelyLocales())]() -> const PamTexts& {
-              return prompts;
-          })
+          [prompts = PamTexts(PamTexts::likelyLocales())]() -> const PamTexts& { return prompts; })
 {
+    // The scenario's reader, not the machine's: a simulated finger needs a simulated reader.
+    const bool reader = std::any_of(m_scenario.accounts.begin(), m_scenario.accounts.end(),
+        [](const ScenarioAccount& account) { return account.fingerprintMatchesAt > 0; });
+    startEarlyLogins(managers, m_conversation, [reader](std::function<void(bool)> then) { then(reader); });
     connectUsers(HostBackend::managerOf<UsersManager>(managers));
     reportTheme(&HostBackend::authenticationOf(managers));
     connectConnection(HostBackend::managerOf<ConnectionManager>(managers));
@@ -297,6 +301,12 @@ QList<SimulatedBackend::Step> SimulatedBackend::stepsFor(const QString& login) c
         }
         return steps;
     }
+    if (account && account->fingerprintMatchesAt > 0) {
+        steps << fingerprintSteps(*account);
+        // A finger that matches is the whole login.
+        if (!account->fingerprintTimesOut)
+            return steps;
+    }
     if (!account || !account->noPassword) {
         Step password = said(Kind::Prompt, pamText("Linux-PAM", "Password: "), Step::Answer::Checked);
         // An unknown user is asked for a password all the same, as PAM does; none fits.
@@ -320,6 +330,32 @@ QList<SimulatedBackend::Step> SimulatedBackend::stepsFor(const QString& login) c
     }
     if (!account->message.isEmpty())
         steps << said(Kind::Message, m_scenario.translated(account->message, m_locale));
+    return steps;
+}
+
+QList<SimulatedBackend::Step> SimulatedBackend::fingerprintSteps(const ScenarioAccount& account) const
+{
+    // As pam_fprintd says it, one scan every two seconds; it gives up after ten.
+    using Kind = ConversationStep::Kind;
+    const Step finger = said(Kind::Message,
+        account.fingerprintSwipe ? pamText("fprintd", "Swipe your finger across the fingerprint reader")
+                                 : pamText("fprintd", "Place your finger on the fingerprint reader"));
+    QList<Step> steps { finger };
+    const auto afterScan = [](Step step) {
+        step.pauseMs = fingerprintScanMs;
+        return step;
+    };
+    if (account.fingerprintTimesOut) {
+        Step timedOut = said(Kind::Message, pamText("fprintd", "Verification timed out"));
+        timedOut.pauseMs = 5 * fingerprintScanMs;
+        steps << timedOut;
+        return steps;
+    }
+    for (int scan = 1; scan < account.fingerprintMatchesAt; ++scan)
+        steps << afterScan(said(Kind::Error, pamText("fprintd", "Failed to match fingerprint"))) << afterScan(finger);
+    Step matched = afterScan(said(Kind::Message, QString()));
+    matched.silent = true;
+    steps << matched;
     return steps;
 }
 
@@ -413,6 +449,11 @@ void SimulatedBackend::goOn(int delayMs)
                 return;
             }
             const Step step = m_steps.first();
+            if (step.pauseMs > 0) {
+                m_steps.first().pauseMs = 0;
+                goOn(step.pauseMs);
+                return;
+            }
             if (step.said.kind == ConversationStep::Kind::Prompt) {
                 m_conversation.prompt(step.said.text, !step.said.echo);
                 return;
@@ -422,7 +463,8 @@ void SimulatedBackend::goOn(int delayMs)
                 finish(false, step.said.text);
                 return;
             }
-            m_conversation.message(step.said.text, step.said.kind == ConversationStep::Kind::Error);
+            if (!step.silent)
+                m_conversation.message(step.said.text, step.said.kind == ConversationStep::Kind::Error);
             if (step.ends) {
                 m_failed = true;
                 m_steps.clear();
@@ -439,12 +481,13 @@ void SimulatedBackend::finish(bool authenticated, const QString& reason)
         m_conversation.fail(reason);
         return;
     }
-    const QString user = m_user;
-    const QString session = sessionFor(user);
-    m_conversation.succeed();
-    if (isStopped())
-        return;
-    report(
-        QStringLiteral("sessionStart"), { { QStringLiteral("user"), user }, { QStringLiteral("session"), session } });
-    emit sessionStarted(user, session);
+    m_conversation.authenticated([this, user = m_user] {
+        const QString session = sessionFor(user);
+        m_conversation.succeed();
+        if (isStopped())
+            return;
+        report(QStringLiteral("sessionStart"),
+            { { QStringLiteral("user"), user }, { QStringLiteral("session"), session } });
+        emit sessionStarted(user, session);
+    });
 }

@@ -39,6 +39,8 @@ private:
         Answer answer = Answer::None;
         bool ends = false; ///< an error after which PAM gives up
         bool reason = false; ///< the display manager's own reason for failing the login
+        int pauseMs = 0; ///< how long PAM is busy before this step (a fingerprint scan)
+        bool silent = false; ///< says nothing: a pause alone
     };
 
     void connectUsers(UsersManager* users);
@@ -54,6 +56,8 @@ private:
     /// What PAM asks and says to log @p login in.
     QList<Step> stepsFor(const QString& login) const;
     QList<Step> changeSteps(const ScenarioAccount& account) const;
+    /// pam_fprintd's part for @p account: the scans, then a match or the reader giving up.
+    QList<Step> fingerprintSteps(const ScenarioAccount& account) const;
     /// Checks the answer to a password change's prompt; a refusal leads the next steps.
     void checkChange(Step::Answer answer, const QString& text);
     /// Says the next steps after @p delayMs, up to the next prompt or the end.

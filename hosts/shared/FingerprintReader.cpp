@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QEvent>
 
 namespace
@@ -46,9 +44,11 @@ void FingerprintReader::ask(std::function<void(bool)> then)
     auto* call = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(question, answerMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
         done->deleteLater();
-        // No fprintd, no reader, or no answer in time: the password alone, as ever.
-        const QDBusPendingReply<QDBusObjectPath> reply = *done;
-        m_known = !reply.isError() && !reply.value().path().isEmpty() ? Known::Present : Known::Absent;
+        // No fprintd, no reader (its error NoSuchDevice), or no answer in time: the password
+        // alone, as ever. A reader answers with its object.
+        const QDBusMessage reply = done->reply();
+        const bool present = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+        m_known = present ? Known::Present : Known::Absent;
         const auto waiting = std::exchange(m_waiting, {});
         for (const auto& then : waiting)
             then(m_known == Known::Present);

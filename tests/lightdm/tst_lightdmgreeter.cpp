@@ -472,6 +472,44 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("expect answer 2468"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma") }
                                     << QStringLiteral("Secret-Pass1");
+    // With a fingerprint reader the login starts when kim is shown: the reader's words are a
+    // line (the screen keeps the keyboard), a finger for kim, whom the screen chose, waits for
+    // Enter; a password typed meanwhile goes as soon as PAM asks; one Enter in all.
+    const QStringList shown { QStringLiteral("default-session=plasma") };
+    const QStringList fprintd { QStringLiteral("--fprintd"), QStringLiteral("--kim-alone") };
+    const QString place = QStringLiteral("info Place your finger on the fingerprint reader");
+    const QStringList screenKept { QStringLiteral("wait 600"), QStringLiteral("keyboard vestibule-lightdm-greeter") };
+    QTest::newRow("fingerprint: a finger after a failed match, then Enter")
+        << fprintd << shown
+        << QStringList { QStringLiteral("expect authenticate kim"),
+               QStringLiteral("prompt ") + place + QStringLiteral("|error Failed to match fingerprint|") + place }
+            + screenKept
+            + QStringList { QStringLiteral("end ok"), QStringLiteral("silent 1000"), QStringLiteral("key Return"),
+                  QStringLiteral("expect session plasma") }
+        << QString();
+    QTest::newRow("fingerprint: the reader gives up, the password typed meanwhile goes")
+        << fprintd << shown
+        << QStringList { QStringLiteral("expect authenticate kim"), QStringLiteral("prompt ") + place,
+               QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"), QStringLiteral("wait 500"),
+               QStringLiteral("prompt info Verification timed out|secret Password: ") }
+            + screenKept
+            + QStringList { QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
+                  QStringLiteral("expect session plasma") }
+        << QStringLiteral("Secret-Pass1");
+    QTest::newRow("fingerprint: no prints, the password at once")
+        << fprintd << shown
+        << QStringList { QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
+               QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer Secret-Pass1"), QStringLiteral("end ok"),
+               QStringLiteral("expect session plasma") }
+        << QStringLiteral("Secret-Pass1");
+    QTest::newRow("fingerprint: no reader, no login before Enter")
+        << QStringList { QStringLiteral("--kim-alone") } << shown
+        << QStringList { QStringLiteral("silent 1500"), QStringLiteral("type Secret-Pass1"),
+               QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
+               QStringLiteral("prompt secret Password: "), QStringLiteral("expect answer Secret-Pass1"),
+               QStringLiteral("end ok"), QStringLiteral("expect session plasma") }
+        << QStringLiteral("Secret-Pass1");
     // The theme's countdown runs, then the daemon's auto-login session is asked for.
     QTest::newRow("auto-login after the countdown")
         << QStringList()
@@ -540,6 +578,20 @@ void LightDmGreeterTest::conversation()
         QVERIFY(m_bus->startLogind(QStringLiteral(FAKE_LOGIN1), QStringList()));
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
         environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c1"));
+    }
+    // kim alone on the machine, shown when the screen comes.
+    if (arguments.removeAll(QStringLiteral("--kim-alone")))
+        QVERIFY(useUserDatabase(
+            &environment, home.filePath(QStringLiteral("machine")), "kim:x:1000:100:Kim:/nonexistent:/bin/bash\n"));
+    // A fingerprint reader, as fprintd tells it: the screen starts the login when it shows a user.
+    if (arguments.removeAll(QStringLiteral("--fprintd"))) {
+        if (!m_bus) {
+            m_bus = std::make_unique<PrivateSystemBus>();
+            QVERIFY(m_bus->start());
+        }
+        QVERIFY(m_bus->startStandIn(QStringLiteral(FAKE_LOGIN1), QStringLiteral("net.reactivated.Fprint"),
+            { QStringLiteral("*=/net/reactivated/Fprint/Device/0") }));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
     }
     // kim's own AccountsService record names the session given.
     std::unique_ptr<FakeAccountsService> accounts;

@@ -594,6 +594,47 @@ void ThemeWidgetCore::showPamMessage(const QString& message)
         emit showMessageWarning(message);
 }
 
+void ThemeWidgetCore::showFingerprintLine(const QString& text)
+{
+    if (!m_fingerprintLinesMade) {
+        m_fingerprintLinesMade = true;
+        // Right under each page's password field, where Caps Lock's warning goes, in the form's
+        // own style for "fingerprintLabel".
+        for (const char* name : { FormObjects::capsLockLabel, FormObjects::capsLockUsernameLabel }) {
+            auto* capsLock = loginWidget ? loginWidget->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+            if (!capsLock)
+                continue;
+            const QList<QBoxLayout*> layouts = loginWidget->findChildren<QBoxLayout*>();
+            for (QBoxLayout* layout : layouts) {
+                const int at = layout->indexOf(capsLock);
+                if (at < 0)
+                    continue;
+                auto* line = new QLabel(capsLock->parentWidget());
+                line->setObjectName(QStringLiteral("fingerprintLabel"));
+                line->setTextFormat(Qt::PlainText);
+                line->setWordWrap(true);
+                line->setAlignment(capsLock->alignment());
+                line->hide();
+                layout->insertWidget(at + 1, line);
+                m_fingerprintLines << line;
+                break;
+            }
+        }
+    }
+    if (m_fingerprintLines.isEmpty()) {
+        // A form without a place for it: the reader's words as a message, as for any theme.
+        if (!text.isEmpty())
+            showPamMessage(text);
+        return;
+    }
+    for (QLabel* line : qAsConst(m_fingerprintLines)) {
+        if (!line)
+            continue;
+        line->setText(text);
+        line->setVisible(!text.isEmpty());
+    }
+}
+
 void ThemeWidgetCore::runAutoLogin()
 {
     if (!localAuthManager || !localAuthManager->autoLoginEnabled())

@@ -130,6 +130,8 @@ protected:
     void showPamError(const QString& message);
     /// PAM's information @p message: in the open new-password dialog, or else a message box.
     void showPamMessage(const QString& message);
+    /// What the fingerprint reader says, as a line under the password field; empty hides it.
+    void showFingerprintLine(const QString& text);
     /// The auto-login countdown, when the host configured one.
     void runAutoLogin();
     /**
@@ -195,4 +197,7 @@ private:
     QPointer<QInputDialog> m_questionDialog;
     /// Where the keyboard was when each open dialog or box came up, to give it back when it closes.
     QHash<QObject*, QPointer<QWidget>> m_focusBefore;
+    /// The fingerprint lines, one under each page's password field, made when first needed.
+    QList<QPointer<QLabel>> m_fingerprintLines;
+    bool m_fingerprintLinesMade = false;
 };

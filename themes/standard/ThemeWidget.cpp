@@ -80,6 +80,8 @@ void ThemeWidget::setup(const ThemeDescription& description, GreeterManagers* ma
     commonWidget->setPelioModeText(securityLevelText(NimbAdmin::Mode::getCurrentMode()));
     createActions();
     wireLocalAuth();
+    // Before the first user is chosen: the host starts a login for a fingerprint reader then.
+    connect(localAuthManager, &LocalAuthManager::fingerprintMessage, this, &ThemeWidget::showFingerprintLine);
     wireDomains(configFile);
     prevUserStore
         = std::make_unique<StsSettings>(systemInfo.prevUserFile, systemInfo.prevUserKey, domainManager->separator());
