@@ -286,4 +286,27 @@ The application will be restarted.</source>
 Приложение будет перезапущено.</translation>
     </message>
 </context>
+<context>
+    <name>SecretReveal</name>
+    <message>
+        <source>Hide password</source>
+        <extracomment>The button at the end of a password field, and its tooltip (%1: its key).</extracomment>
+        <translation>Скрыть пароль</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <extracomment>The button at the end of a password field, and its tooltip (%1: its key).</extracomment>
+        <translation>Показать пароль</translation>
+    </message>
+    <message>
+        <source>Hide password (%1)</source>
+        <extracomment>The button at the end of a password field, and its tooltip (%1: its key).</extracomment>
+        <translation>Скрыть пароль (%1)</translation>
+    </message>
+    <message>
+        <source>Show password (%1)</source>
+        <extracomment>The button at the end of a password field, and its tooltip (%1: its key).</extracomment>
+        <translation>Показать пароль (%1)</translation>
+    </message>
+</context>
 </TS>

@@ -72,6 +72,14 @@ QMap<QString, QString> ThemeSettings::sessionAliases(const QString& language) co
     return aliases;
 }
 
+std::optional<bool> ThemeSettings::revealSecrets() const
+{
+    const YAML::Node& root = *m_root;
+    if (const YAML::Node node = root["reveal_secrets"])
+        return node.as<bool>();
+    return std::nullopt;
+}
+
 BackgroundSettings ThemeSettings::background() const
 {
     BackgroundSettings settings;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace YAML
 {
@@ -16,7 +17,8 @@ class Node;
 }
 
 /**
- * A theme's settings.yaml: session-menu renamings per language and the background.
+ * A theme's settings.yaml: session-menu renamings per language, the background, and whether
+ * secret fields offer to show what was typed.
  * Failures are yaml-cpp's own exceptions (all std::exception), passed to the caller.
  */
 class VESTIBULE_COMMON_EXPORT ThemeSettings
@@ -32,6 +34,8 @@ public:
     /// Session type → text to show for @p language (later entries win).
     QMap<QString, QString> sessionAliases(const QString& language) const;
     BackgroundSettings background() const;
+    /// The top-level reveal_secrets switch, when the file gives it; throws when it is no boolean.
+    std::optional<bool> revealSecrets() const;
 
 private:
     std::unique_ptr<YAML::Node> m_root;

@@ -11,6 +11,7 @@
 #include "Accessibility.h"
 #include "FormObjects.h"
 #include "ImageUtils.h"
+#include "SecretReveal.h"
 #include "Secrets.h"
 #include "SwipeGestureRecognizer.h"
 #include "UserGroups.h"
@@ -68,7 +69,7 @@ LoginWidget::LoginWidget(QWidget* parent)
     : QWidget(parent)
     , d(std::make_unique<LoginWidgetPrivate>(this, tr("Please, insert token")))
 {
-    Secrets::guardFields();
+    SecretReveal::offer();
 }
 
 LoginWidget::~LoginWidget()
@@ -509,6 +510,8 @@ void LoginWidget::usernameLineEditReturnPressed()
 
 void LoginWidget::usernameLineEditTextChanged(const QString& text)
 {
+    // A password shown for one user is not left in view for another.
+    Secrets::setRevealed(d->m_passwordUsernameLineEdit, false);
     updatePasswordUsernameLineEditPlaceholder();
     Q_EMIT usernameChanged(text);
 }

@@ -37,6 +37,8 @@ void LoginWidget::loadGeneric(QWidget* form, const ThemeDescription& description
 void LoginWidget::setGenericPamHeader(const QString& header, bool echo)
 {
     d->m_usernameLabel->setText(header);
+    // A new prompt starts hidden; an answer the user asked to see would otherwise stay shown.
+    Secrets::setRevealed(d->m_passwordLineEdit, false);
     d->m_passwordLineEdit->setEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
     // The answer field has the focus: named after the prompt, it is what a screen reader
     // says next, and a name change of the focused field is spoken at once.

@@ -4,6 +4,7 @@
 
 #include "Accessibility.h"
 #include "DialogLook.h"
+#include "SecretReveal.h"
 #include "Secrets.h"
 
 #include <QDialogButtonBox>
@@ -38,6 +39,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent, bool askOldPassword)
     : QDialog(parent, Qt::FramelessWindowHint)
     , m_askOldPassword(askOldPassword)
 {
+    SecretReveal::offer();
     auto* layout = new QFormLayout(this);
     m_messageLabel = new QLabel(this);
     // PAM's words, shown as they are.

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QByteArray>
+#include <QClipboard>
 #include <QCompleter>
 #include <QEvent>
 #include <QHash>
@@ -66,10 +67,17 @@ std::pair<quintptr, std::size_t> pagesOf(const void* data, std::size_t size)
 
 const char keptProperty[] = "vestibuleSecretKept";
 const char scrubbingProperty[] = "vestibuleSecretScrubbing";
+// A field whose text its user asked to see: its echo mode is Normal, yet it hides its text from
+// everyone else. What it had before, to be given back when the text is hidden again.
+const char revealedProperty[] = "vestibuleSecretRevealed";
+const char hiddenEchoProperty[] = "vestibuleSecretHiddenEcho";
+const char dragProperty[] = "vestibuleSecretDrag";
 
+/// Whether @p field keeps its text from input methods and assistive technology: it hides the
+/// text on screen, or shows it only because its user asked to see it.
 bool hidesText(const QLineEdit* field)
 {
-    return field->echoMode() != QLineEdit::Normal;
+    return field->echoMode() != QLineEdit::Normal || field->property(revealedProperty).toBool();
 }
 
 bool holdsSecret(const QLineEdit* field)
@@ -340,6 +348,26 @@ private:
 
 QPointer<FieldGuard> fieldGuard;
 
+/**
+ * A shown secret is selectable like any text, and selecting or copying it would hand it to the
+ * X selection or the clipboard, where every client of the display may read it. Whatever the
+ * field gives there is taken back at once, before the event loop can answer anyone asking.
+ */
+void keepOffClipboard(QClipboard::Mode mode)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    if (!field || !Secrets::isRevealed(field))
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Another client's text is not read: that would wait on it.
+    const bool ours = mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    if (!ours)
+        return;
+    const QString given = clipboard->text(mode);
+    if (!given.isEmpty() && field->text().contains(given))
+        clipboard->clear(mode);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Assistive technology: what a field that hides its text tells it.
 
@@ -443,6 +471,7 @@ void Secrets::wipeField(QLineEdit* field)
 {
     if (!field)
         return;
+    setRevealed(field, false);
     {
         QString text = field->text();
         // A string the field took as its own copy is overwritten even while a queued signal
@@ -476,12 +505,45 @@ void Secrets::keepAsSecret(QLineEdit* field)
         fieldGuard->takeOver(field);
 }
 
+void Secrets::setRevealed(QLineEdit* field, bool revealed)
+{
+    if (!field || revealed == isRevealed(field))
+        return;
+    if (!revealed) {
+        // Hidden again by someone else meanwhile: that echo mode stays.
+        if (field->echoMode() == QLineEdit::Normal)
+            field->setEchoMode(QLineEdit::EchoMode(field->property(hiddenEchoProperty).toInt()));
+        field->setDragEnabled(field->property(dragProperty).toBool());
+        field->setProperty(revealedProperty, QVariant());
+        return;
+    }
+    if (field->echoMode() == QLineEdit::Normal)
+        return;
+    field->setProperty(hiddenEchoProperty, int(field->echoMode()));
+    field->setProperty(dragProperty, field->dragEnabled());
+    // Counted as hidden before the text is first drawn, so that no guard sees an ordinary field.
+    field->setProperty(revealedProperty, true);
+    field->setDragEnabled(false);
+    // A Normal field lets input methods predict and learn from what is typed: the hints of a
+    // hidden text stay.
+    const Qt::InputMethodHints hints = field->inputMethodHints();
+    field->setEchoMode(QLineEdit::Normal);
+    field->setInputMethodHints(hints);
+}
+
+bool Secrets::isRevealed(const QLineEdit* field)
+{
+    return field && field->property(revealedProperty).toBool();
+}
+
 void Secrets::guardFields()
 {
     if (fieldGuard || !qApp)
         return;
     fieldGuard = new FieldGuard(qApp);
     qApp->installEventFilter(fieldGuard);
+    if (qobject_cast<QGuiApplication*>(qApp))
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, fieldGuard, keepOffClipboard);
     passedOnTo = QAccessible::installUpdateHandler(screenHiddenText);
     QInternal::registerCallback(QInternal::EventNotifyCallback, withholdTypedKey);
 }

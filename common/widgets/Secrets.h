@@ -37,9 +37,10 @@ VESTIBULE_COMMON_EXPORT void wipe(QByteArray& bytes);
  * Overwrites @p field's text in place, then empties it and overwrites its undo history, which
  * keeps every character ever typed: QLineEdit keeps its text in one string. A string a caller
  * gave the field with setText() and still shares is the caller's: it is let go, not overwritten.
+ * A text shown at the user's request is hidden again: the next round starts hidden.
  */
 VESTIBULE_COMMON_EXPORT void wipeField(QLineEdit* field);
-/// Wipes every secret field (hidden echo, or kept as secret) of @p window and of its children.
+/// Wipes every secret field (hidden echo, shown on request, or kept as secret) of @p window and of its children.
 VESTIBULE_COMMON_EXPORT void wipeFields(QWidget* window);
 /**
  * Treats @p field's text as a secret whatever its echo mode (an answer typed in view, such as
@@ -49,12 +50,25 @@ VESTIBULE_COMMON_EXPORT void wipeFields(QWidget* window);
 VESTIBULE_COMMON_EXPORT void keepAsSecret(QLineEdit* field);
 
 /**
+ * Shows @p field's hidden text, or hides it again, at its user's request. Shown, the text stays
+ * a secret for every guard of this namespace: input methods and assistive technology learn no
+ * more of it than while it was hidden, nothing of it can be dragged away, and it is wiped with
+ * the hidden fields. Hidden again, the field gets back the echo mode it had. A field that never
+ * hid its text is left alone. A caller that sets the echo mode of a field itself hides its text
+ * first.
+ */
+VESTIBULE_COMMON_EXPORT void setRevealed(QLineEdit* field, bool revealed);
+/// Whether @p field shows, at its user's request, a text it otherwise hides.
+VESTIBULE_COMMON_EXPORT bool isRevealed(const QLineEdit* field);
+
+/**
  * From now on every line edit of the application that holds a secret keeps it in pages locked
  * in RAM, as its own copy, and what a shorter text leaves behind in its buffer is overwritten at
  * once. Fields that hide their text tell neither input methods nor assistive technology what
  * they hold: their role, name and length only, and of the keys typed into them only those that
- * type nothing (Tab, Return, BackSpace, arrows). Safe to call more than once; the first call
- * installs the watch for the whole process.
+ * type nothing (Tab, Return, BackSpace, arrows). A text shown at its user's request never
+ * reaches the clipboard or the selection. Safe to call more than once; the first call installs
+ * the watch for the whole process.
  */
 VESTIBULE_COMMON_EXPORT void guardFields();
 

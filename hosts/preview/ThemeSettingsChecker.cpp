@@ -155,6 +155,17 @@ public:
         }
     }
 
+    /// Reviews the switch of the eye on secret fields.
+    void revealSecrets(const YAML::Node& root)
+    {
+        bool flag = false;
+        if (const YAML::Node node = root["reveal_secrets"]) {
+            read(node, flag,
+                QStringLiteral("reveal_secrets is not true or false; the greeter then keeps the button that shows "
+                               "a password"));
+        }
+    }
+
 private:
     /// Reads @p key of @p map, when it is there, as the library does.
     template<typename T>
@@ -246,5 +257,13 @@ void ThemeSettingsChecker::check(const QDir& dir, QStringList& problems)
     } catch (const YAML::Exception& error) {
         if (problems.size() == before)
             review.add(error.mark, QStringLiteral("background: ") + QString::fromStdString(error.msg));
+    }
+    before = problems.size();
+    review.revealSecrets(root);
+    try {
+        settings.revealSecrets();
+    } catch (const YAML::Exception& error) {
+        if (problems.size() == before)
+            review.add(error.mark, QStringLiteral("reveal_secrets: ") + QString::fromStdString(error.msg));
     }
 }

@@ -5,6 +5,7 @@
 #include "AuthData.h"
 #include "DialogLook.h"
 #include "LocalAuthManager.h"
+#include "SecretReveal.h"
 #include "Secrets.h"
 
 #include <QFormLayout>
@@ -28,6 +29,8 @@ FallbackLoginForm::FallbackLoginForm(LocalAuthManager* auth, QWidget* parent)
     setStyleSheet(QStringLiteral("FallbackLoginForm { background-color: #202020; }"
                                  "QLabel { color: #ffffff; }"));
     setAutoFillBackground(true);
+    // The password field carries the eye that shows what was typed, as a theme's fields do.
+    SecretReveal::offer();
 
     // The host name and PAM's words come from outside: shown as they are, never as markup.
     auto* title = new QLabel;

@@ -85,6 +85,10 @@ private Q_SLOTS:
         QTest::newRow("missing wallpaper")
             << Edits { replaced("settings.yaml", "path: nimb-default-modern", "path: pictures/sea.jpg") }
             << QStringList { QStringLiteral("settings.yaml:53:9: background.path: no file 'pictures/sea.jpg'") };
+        QTest::newRow("switch of the wrong type")
+            << Edits { replaced("settings.yaml", "\nbackground:\n", "\nreveal_secrets: maybe\nbackground:\n") }
+            << QStringList { QStringLiteral("settings.yaml:51:17: reveal_secrets is not true or false; the greeter "
+                                            "then keeps the button that shows a password") };
         QTest::newRow("missing form") << Edits { removed("horizontal_user_item.ui") }
                                       << QStringList { QStringLiteral("horizontal_user_item.ui: the form is missing") };
         QTest::newRow("not a form") << Edits {

@@ -6,8 +6,14 @@
 #include "NssDatabase.h"
 #include "TestUserDatabase.h"
 
+#include "SecretReveal.h"
+
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -46,6 +52,8 @@ private Q_SLOTS:
     void setCurrentUserFallsBackToTheUsernamePage();
     void tokenMessageHidesThePasswordField();
     void enableLoginWidgetsTogglesTheInputs();
+    void eyeShowsThePasswordUntilTheRoundEnds_data();
+    void eyeShowsThePasswordUntilTheRoundEnds();
 
     void greeting_data();
     void greeting();
@@ -332,6 +340,71 @@ void LoginWidgetTest::tokenMessageHidesThePasswordField()
     QVERIFY(!f.child<QWidget>("passwordLineEdit")->isHidden());
     QVERIFY(!f.child<QWidget>("loginToolButton")->isHidden());
     QCOMPARE(f.child<QLabel>("usernameLabel")->text(), QStringLiteral("Please, insert token"));
+}
+
+void LoginWidgetTest::eyeShowsThePasswordUntilTheRoundEnds_data()
+{
+    QTest::addColumn<QString>("end"); ///< what hides the text again
+    QTest::newRow("the round ends") << QStringLiteral("clearPassword");
+    QTest::newRow("another user is chosen") << QStringLiteral("setCurrentUserData");
+    QTest::newRow("the page is left") << QStringLiteral("setCurrentAuthPage");
+    QTest::newRow("the theme turns the eye off") << QStringLiteral("setEnabled");
+}
+
+void LoginWidgetTest::eyeShowsThePasswordUntilTheRoundEnds()
+{
+    QFETCH(QString, end);
+    LoginWidgetFixture f;
+    f.widget.setUsers(makeUsers({ "anna", "boris" }), false);
+    f.widget.setCurrentUser(QStringLiteral("anna"));
+    f.widget.show();
+    f.widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.widget));
+    auto* field = f.child<QLineEdit>("passwordLineEdit");
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    auto* eye = field->findChild<QAction*>(QStringLiteral("revealSecretAction"));
+    QVERIFY(eye);
+    QVERIFY(eye->isVisible());
+    QVERIFY2(eye->toolTip().contains(QStringLiteral("Alt+P")), qPrintable(eye->toolTip()));
+    const QString secret = QStringLiteral("Shown-Secret-5");
+    QTest::keyClicks(field, secret);
+
+    // The button shows and hides, the key does the same from the field.
+    auto* button = field->findChild<QToolButton*>();
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(field->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QTest::keyClick(field, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(field->displayText(), secret);
+    QVERIFY(eye->isChecked());
+
+    // Shown, it is still a secret to everyone but the one at the screen.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible->state().passwordEdit);
+    QCOMPARE(accessible->text(QAccessible::Value), QString(secret.size(), QLatin1Char('*')));
+    QCOMPARE(accessible->textInterface()->text(0, secret.size()), QString());
+    QInputMethodQueryEvent query(Qt::ImSurroundingText | Qt::ImHints);
+    QApplication::sendEvent(field, &query);
+    QCOMPARE(query.value(Qt::ImSurroundingText).toString(), QString());
+    QVERIFY(Qt::InputMethodHints(query.value(Qt::ImHints).toInt()) & Qt::ImhSensitiveData);
+    field->selectAll();
+    field->copy();
+    QVERIFY(!QApplication::clipboard()->text().contains(secret));
+
+    if (end == QLatin1String("clearPassword"))
+        f.widget.clearPassword();
+    else if (end == QLatin1String("setCurrentUserData"))
+        f.widget.setCurrentUser(QStringLiteral("boris"));
+    else if (end == QLatin1String("setCurrentAuthPage"))
+        f.widget.setCurrentAuthPage(LoginWidget::EnterUsernamePage, false);
+    else
+        SecretReveal::setEnabled(false);
+    QCOMPARE(field->echoMode(), QLineEdit::Password);
+    QVERIFY(!eye->isChecked());
+    QCOMPARE(eye->isVisible(), end != QLatin1String("setEnabled"));
+    SecretReveal::setEnabled(true);
 }
 
 void LoginWidgetTest::enableLoginWidgetsTogglesTheInputs()

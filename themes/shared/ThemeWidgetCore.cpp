@@ -14,6 +14,7 @@
 #include "LocalAuthManager.h"
 #include "LoginWidget.h"
 #include "NewPasswordDialog.h"
+#include "SecretReveal.h"
 #include "Secrets.h"
 #include "SessionsManager.h"
 #include "ShutdownManager.h"
@@ -196,6 +197,15 @@ void ThemeWidgetCore::loadThemeSettings()
     } catch (const std::exception&) {
         // A theme without settings still gives a working screen, with no picture and no renamings.
     }
+    // Secret fields offer to show what was typed unless the theme says otherwise.
+    bool reveal = true;
+    try {
+        reveal = themeSettings.revealSecrets().value_or(true);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "standard-theme: %s: reveal_secrets ignored: %s\n",
+            qUtf8Printable(description.dirPath() + QStringLiteral("/settings.yaml")), error.what());
+    }
+    SecretReveal::setEnabled(reveal);
     // The backdrop follows the settings just read.
     m_backgrounds.reset();
     // Not sized yet: the backdrop of the likely size is read and composed while the forms load.
