@@ -304,7 +304,18 @@ void LightDmGreeterTest::conversation_data()
             QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
             QStringLiteral("prompt secret Password: ") };
     };
-    const QString longPassword(1100, QLatin1Char('x'));
+    // Too long to carry, and of many letters: a search of the greeter's memory for one letter
+    // repeated would also find any long array whose elements hold that byte.
+    const QString longPassword = [] {
+        const QString letters = QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+        QString password;
+        quint32 state = 7;
+        while (password.size() < 1100) {
+            state = state * 1103515245u + 12345u;
+            password += letters.at(int((state >> 16) % quint32(letters.size())));
+        }
+        return password;
+    }();
     // After the failure's pause the user logs in with @p password, and the session starts.
     const auto thenLogsIn = [](const QString& password) {
         return QStringList { QStringLiteral("wait 2600"), QStringLiteral("type ") + password,
