@@ -41,6 +41,10 @@ bool buildMachine(const QString& root, bool withStartx, QProcessEnvironment& env
         && (!withStartx || TestFiles::writeScript(root + QStringLiteral("/usr/bin/startx"), QByteArray()))
         && QFile::link(QStringLiteral("/usr/share/locale"), root + QStringLiteral("/usr/share/locale"));
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NSS_WRAPPER_LIBRARY));
+    // A sanitized greeter would refuse to start with a library loaded before its runtime.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
     environment.insert(QStringLiteral("NSS_WRAPPER_PASSWD"), root + QStringLiteral("/nss-passwd"));
     environment.insert(QStringLiteral("NSS_WRAPPER_GROUP"), root + QStringLiteral("/nss-group"));
     environment.insert(QStringLiteral("NSS_WRAPPER_DISABLE_DEEPBIND"), QStringLiteral("1"));
