@@ -59,28 +59,12 @@
 <context>
     <name>GreetdBackend</name>
     <message>
-        <source>The display manager cannot be reached.</source>
-        <translation>Нет связи с диспетчером дисплеев.</translation>
-    </message>
-    <message>
         <source>login:</source>
         <translation>Имя пользователя:</translation>
     </message>
     <message>
-        <source>The user name is too long.</source>
-        <translation>Слишком длинное имя пользователя.</translation>
-    </message>
-    <message>
-        <source>The answer is too long: at most %1 bytes can be sent. Please start again.</source>
-        <translation>Слишком длинный ответ: можно передать не более %1 байт. Начните вход заново.</translation>
-    </message>
-    <message>
         <source>A user name is needed.</source>
         <translation>Нужно имя пользователя.</translation>
-    </message>
-    <message>
-        <source>The session &quot;%1&quot; could not be started.</source>
-        <translation>Не удалось запустить сеанс «%1».</translation>
     </message>
     <message>
         <source>The display manager refused the login.</source>
@@ -99,7 +83,7 @@
     </message>
 </context>
 <context>
-    <name>LightDmBackend</name>
+    <name>HostBackend</name>
     <message>
         <source>The display manager cannot be reached.</source>
         <translation>Нет связи с диспетчером дисплеев.</translation>

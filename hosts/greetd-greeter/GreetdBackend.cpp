@@ -84,7 +84,7 @@ void GreetdBackend::cancelLogin()
 
 QString GreetdBackend::unavailable() const
 {
-    return m_connection.isOpen() ? QString() : tr("The display manager cannot be reached.");
+    return m_connection.isOpen() ? QString() : unreachableText();
 }
 
 QString GreetdBackend::authenticate(const QString& user)
@@ -96,7 +96,7 @@ QString GreetdBackend::authenticate(const QString& user)
         return QString();
     }
     if (jsonBytes(user) > maxAnswerBytes)
-        return tr("The user name is too long.");
+        return nameTooLongText();
     m_user = user;
     m_phase = Phase::Authenticating;
     m_connection.createSession(user);
@@ -112,7 +112,7 @@ void GreetdBackend::authenticateAutoLogin()
 QString GreetdBackend::respond(const QString& answer)
 {
     if (jsonBytes(answer) > maxAnswerBytes)
-        return tr("The answer is too long: at most %1 bytes can be sent. Please start again.").arg(maxAnswerBytes);
+        return answerTooLongText(maxAnswerBytes);
     if (m_phase == Phase::AskingName)
         return answer.isEmpty() ? tr("A user name is needed.") : authenticate(answer);
     m_connection.respond(answer);
@@ -191,7 +191,7 @@ void GreetdBackend::onFailure(const Reply& reply)
     endGreetdSession();
     if (starting) {
         reportOnStderr(QStringLiteral("greetd did not start the session %1: %2").arg(m_session, reply.description));
-        m_conversation.fail(tr("The session \"%1\" could not be started.").arg(m_session));
+        m_conversation.fail(sessionNotStartedText(m_session));
     } else if (passwordExpired(reply)) {
         reportOnStderr(QStringLiteral("the password of %1 has expired; greetd cannot change it").arg(m_user));
         m_conversation.fail(PamConversation::changeElsewhereAdvice());
@@ -210,7 +210,7 @@ void GreetdBackend::startSession()
     if (!launch.problem.isEmpty()) {
         reportOnStderr(QStringLiteral("the session %1 cannot be started: %2").arg(m_session, launch.problem));
         endGreetdSession();
-        m_conversation.fail(tr("The session \"%1\" could not be started.").arg(m_session));
+        m_conversation.fail(sessionNotStartedText(m_session));
         return;
     }
     m_phase = Phase::Starting;

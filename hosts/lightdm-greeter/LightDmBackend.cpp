@@ -77,13 +77,13 @@ void LightDmBackend::cancelLogin()
 
 QString LightDmBackend::unavailable() const
 {
-    return m_connected ? QString() : tr("The display manager cannot be reached.");
+    return m_connected ? QString() : unreachableText();
 }
 
 QString LightDmBackend::authenticate(const QString& user)
 {
     if (user.toUtf8().size() > maxAnswerBytes)
-        return tr("The user name is too long.");
+        return nameTooLongText();
     if (user.isEmpty())
         m_greeter->authenticate(); // PAM asks for the name first, as on a console
     else
@@ -101,7 +101,7 @@ QString LightDmBackend::respond(const QString& answer)
     // LightDM's library silently drops a message that does not fit its buffer, and the
     // daemon would then wait for the answer for ever.
     if (answer.toUtf8().size() > maxAnswerBytes)
-        return tr("The answer is too long: at most %1 bytes can be sent. Please start again.").arg(maxAnswerBytes);
+        return answerTooLongText(maxAnswerBytes);
     m_greeter->respond(answer);
     // LightDM's library built the message around the answer on its stack.
     Secrets::scrubStack();
@@ -134,7 +134,7 @@ void LightDmBackend::startSession()
         : sessionFor(user);
     if (!m_greeter->startSessionSync(session)) {
         // The greeter stays: one that quits here leaves LightDM waiting for ever.
-        m_conversation.fail(tr("The session \"%1\" could not be started.").arg(session));
+        m_conversation.fail(sessionNotStartedText(session));
         return;
     }
     m_conversation.succeed();

@@ -15,6 +15,26 @@
 #include "ShutdownManager.h"
 #include "UsersManager.h"
 
+QString HostBackend::unreachableText()
+{
+    return tr("The display manager cannot be reached.");
+}
+
+QString HostBackend::nameTooLongText()
+{
+    return tr("The user name is too long.");
+}
+
+QString HostBackend::answerTooLongText(int mostBytes)
+{
+    return tr("The answer is too long: at most %1 bytes can be sent. Please start again.").arg(mostBytes);
+}
+
+QString HostBackend::sessionNotStartedText(const QString& session)
+{
+    return tr("The session \"%1\" could not be started.").arg(session);
+}
+
 LocalAuthManager& HostBackend::authenticationOf(GreeterManagers* managers)
 {
     auto* auth = managers ? managerOf<LocalAuthManager>(managers) : nullptr;

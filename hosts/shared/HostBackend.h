@@ -44,6 +44,12 @@ Q_SIGNALS:
     void sessionStarted(const QString& user, const QString& session);
 
 protected:
+    // What every display manager's backend tells the user in the same words.
+    static QString unreachableText();
+    static QString nameTooLongText();
+    static QString answerTooLongText(int mostBytes);
+    static QString sessionNotStartedText(const QString& session);
+
     bool isStopped() const { return m_stopped; }
     /// What a backend lets go of when it stops (secrets it holds, filters it installed).
     virtual void whenStopped() { }
