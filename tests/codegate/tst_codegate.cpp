@@ -212,20 +212,26 @@ void CodegateTest::runScenario(CodegateRun& run, const Titles& titles, const QSt
 void CodegateTest::usage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no argument") << QStringList();
-    QTest::newRow("--help") << QStringList { QStringLiteral("--help") };
-    QTest::newRow("-h") << QStringList { QStringLiteral("-h") };
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("no argument") << QStringList() << QByteArray() << Usage;
+    QTest::newRow("--help") << QStringList { QStringLiteral("--help") } << QByteArray() << Usage;
+    QTest::newRow("-h") << QStringList { QStringLiteral("-h") } << QByteArray() << Usage;
+    QTest::newRow("--version") << QStringList { QStringLiteral("--version") }
+                               << QByteArrayLiteral("codegate " CODEGATE_VERSION "\n") << QByteArray();
 }
 
 void CodegateTest::usage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, error);
     CodegateRun run(arguments, englishEnvironment());
     QVERIFY(run.finished());
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
-    QCOMPARE(run.standardOutput(), QByteArray());
-    QCOMPARE(run.standardError(), Usage);
+    QCOMPARE(run.standardOutput(), output);
+    QCOMPARE(run.standardError(), error);
 }
 
 void CodegateTest::answers_data()
@@ -289,6 +295,9 @@ void CodegateTest::answers_data()
         << steps({ "dialog", "type 77", "key Return", "box", "key Return", "dialog", "type 6", "key Tab", "type 6",
                "key Return" })
         << QByteArray("6");
+    QTest::newRow("version among more arguments asks for a new PIN")
+        << QStringList { QStringLiteral("--version"), QStringLiteral("extra") }
+        << steps({ "dialog", "type 5", "key Tab", "type 5", "key Return" }) << QByteArray("5");
     QTest::newRow("unknown question asks for a new PIN")
         << QStringList { QStringLiteral("pin1labeltxt") }
         << steps({ "dialog", "type 77", "key Return", "box", "key Return", "dialog", "type 9", "key Tab", "type 9",

@@ -22,12 +22,23 @@ bool asksForHelp(int argc, char** argv)
     return argc == 2 && (qstrcmp(argv[1], "--help") == 0 || qstrcmp(argv[1], "-h") == 0);
 }
 
+bool asksForVersion(int argc, char** argv)
+{
+    return argc == 2 && qstrcmp(argv[1], "--version") == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (asksForHelp(argc, argv)) {
         std::fputs("codegate PIN1LABELTXT or PIN2LABELTXT\n", stderr);
+        return 0;
+    }
+    // On standard output, as every program prints its version: no caller that reads a PIN
+    // passes this word alone.
+    if (asksForVersion(argc, argv)) {
+        std::fputs("codegate " VESTIBULE_VERSION "\n", stdout);
         return 0;
     }
     // A PIN is typed here: no other process of the user reads this memory, no crash writes it
