@@ -14,8 +14,9 @@ namespace Utils
 /**
  * The system's default wallpaper for a screen of @p width × @p height: "nimb-default.png"
  * in the directory of that size under the greeter's wallpaper directory, else in the
- * directory of the screen's ratio, else "nimb-default.svg" there. Each miss is reported on
- * standard error; nothing found gives an empty path. *@p flag (when given) is set to true.
+ * directory of the screen's ratio, else "nimb-default.svg" there. Nothing found gives an
+ * empty path, and each place looked in is reported on standard error, once per process for
+ * the same places. *@p flag (when given) is set to true.
  * @p dir takes no part in the lookup.
  */
 VESTIBULE_COMMON_EXPORT std::string FindNimbWallPaper(int width, int height, bool* flag, const QString& dir);

@@ -135,8 +135,9 @@ QList<ContrastMeter::Reading> ContrastMeter::measure(PreviewHost& host)
                                .intersected(shown.rect());
 
         // The text's colour where it is strongest; of its background, the part most like it.
+        // Both are pixels as painted: a style sheet decides the colours, not the palette.
         QRgb strongest = 0;
-        double strongestDifference = 0.0;
+        double strongestDifference = -1.0;
         QList<QRgb> behind;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
@@ -159,7 +160,9 @@ QList<ContrastMeter::Reading> ContrastMeter::measure(PreviewHost& host)
                                                         : widget->objectName();
         reading.text = text.left(60);
         reading.foreground = QColor(strongest);
-        reading.ratio = 21.0;
+        // From the first pixel on: black on white is 21 already, and must still name its white.
+        reading.background = QColor(behind.first());
+        reading.ratio = ratio(reading.foreground, reading.background);
         for (QRgb b : qAsConst(behind)) {
             const double r = ratio(reading.foreground, QColor(b));
             if (r < reading.ratio) {

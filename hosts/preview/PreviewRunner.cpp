@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -139,17 +140,39 @@ int PreviewRunner::screenshotAll() const
         reportOnStderr(QStringLiteral("cannot create '%1'").arg(m_options.screenshotDir));
         return 1;
     }
-    int status = 0;
+    // The generic plug-in's states are shown in the theme chosen when it is one of that
+    // plug-in's, else in none: another theme's picture would pass for this one's.
+    const bool genericStates = m_options.themeDir.isEmpty() || PreviewStates::isGenericTheme(m_options.themeDir);
+    QStringList leftOut;
     for (const QString& state : PreviewStates::names()) {
+        if (!genericStates && PreviewStates::state(state).generic)
+            leftOut << state;
+    }
+    if (!leftOut.isEmpty()) {
+        reportOnStderr(QStringLiteral("%1 is not a theme of the generic plug-in: %2 not photographed")
+                           .arg(m_options.themeDir, leftOut.join(QStringLiteral(", "))));
+    }
+    int status = 0;
+    // Every state says what is wrong with the theme again: each line is passed on once.
+    QSet<QByteArray> said;
+    for (const QString& state : PreviewStates::names()) {
+        if (leftOut.contains(state))
+            continue;
         const QString file = QDir(m_options.screenshotDir).absoluteFilePath(state + QStringLiteral(".png"));
         QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (!m_options.contrast)
             child.setStandardOutputFile(QProcess::nullDevice());
         child.start(QCoreApplication::applicationFilePath(),
             m_options.screenArguments()
                 + QStringList { QStringLiteral("--screenshot"), file, QStringLiteral("--state"), state });
-        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        const bool done = child.waitForFinished(60000);
+        for (const QByteArray& line : child.readAllStandardError().split('\n')) {
+            if (!line.isEmpty() && !said.contains(line)) {
+                said.insert(line);
+                std::fprintf(stderr, "%s\n", line.constData());
+            }
+        }
+        if (!done || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             reportOnStderr(QStringLiteral("the state %1 could not be photographed").arg(state));
             child.kill();
             child.waitForFinished();
@@ -188,6 +211,15 @@ int PreviewRunner::show()
     config.stay = m_options.stay;
 
     const PreviewStates::State state = PreviewStates::state(m_options.state);
+    if (state.generic && !m_options.themeDir.isEmpty() && !PreviewStates::isGenericTheme(m_options.themeDir)) {
+        reportOnStderr(QStringLiteral("the state %1 is shown in themes of the generic plug-in; %2 is not one")
+                           .arg(state.name, m_options.themeDir));
+        return 2;
+    }
+    if (state.generic && m_options.themeDir.isEmpty()) {
+        config.plugin = ToolkitPaths::plugin(QStringLiteral("generic-theme"));
+        config.themeDir = ToolkitPaths::defaultTheme(QStringLiteral("generic-theme"));
+    }
     if (state.prepare)
         state.prepare(scenario, config);
 

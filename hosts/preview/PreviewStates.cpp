@@ -3,6 +3,7 @@
 #include "PreviewStates.h"
 
 #include "BaseThemeWidget.h"
+#include "Exceptions.h"
 #include "FormObjects.h"
 #include "GreeterManagers.h"
 #include "KeyboardManager.h"
@@ -14,11 +15,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QHoverEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -59,10 +64,47 @@ void answerPrompt(PreviewHost& host, const QString& answer)
     named<QAbstractButton>(host, FormObjects::loginToolButton)->click();
 }
 
-void useGenericTheme(Scenario&, PreviewConfig& config)
+/// Gives the first account a reader when no account of the scenario has one.
+void withFingerprintReader(Scenario& s, PreviewConfig&)
 {
-    config.plugin = ToolkitPaths::plugin(QStringLiteral("generic-theme"));
-    config.themeDir = ToolkitPaths::defaultTheme(QStringLiteral("generic-theme"));
+    const bool any = std::any_of(
+        s.accounts.cbegin(), s.accounts.cend(), [](const ScenarioAccount& a) { return a.fingerprintMatchesAt > 0; });
+    if (!any && !s.accounts.isEmpty())
+        s.accounts.first().fingerprintMatchesAt = 2;
+}
+
+QString fingerprintUser(const Scenario& scenario)
+{
+    return loginOf(scenario, [](const ScenarioAccount& a) { return a.fingerprintMatchesAt > 0; });
+}
+
+/**
+ * A picture shows every control at rest: where the pointer happens to stand (over a button, on
+ * a test machine's X server or a theme author's desktop) is no part of the screen's state. The
+ * widgets are told the pointer has left them and repainted, and a tooltip it called up goes; the
+ * pointer itself stays where it is, and until it moves Qt sends nothing that would undo this.
+ */
+void forgetPointer()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        // QToolTip::hideText() would only start a timer.
+        if (window->windowType() == Qt::ToolTip && window->isVisible())
+            window->hide();
+    }
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_UnderMouse))
+            continue;
+        widget->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &leave);
+        if (widget->testAttribute(Qt::WA_Hover)) {
+            QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), widget->mapFromGlobal(QCursor::pos()));
+            QCoreApplication::sendEvent(widget, &hoverLeave);
+        }
+        widget->update();
+    }
 }
 
 QList<PreviewStates::State> allStates()
@@ -150,16 +192,24 @@ QList<PreviewStates::State> allStates()
                         menu->menuAction()->trigger();
                 }
             } },
-        { QStringLiteral("generic-prompt"), useGenericTheme,
-            [](PreviewHost& host, const Scenario&) { answerPrompt(host, QStringLiteral("anna")); } },
-        { QStringLiteral("generic-error"), useGenericTheme,
+        { QStringLiteral("fingerprint"), withFingerprintReader,
+            [](PreviewHost& host, const Scenario& scenario) {
+                // Chosen, and nothing more: the reader is live and says so under the field.
+                loginWidget(host)->setCurrentUser(fingerprintUser(scenario));
+            } },
+        { QStringLiteral("generic-prompt"), none,
+            [](PreviewHost& host, const Scenario&) { answerPrompt(host, QStringLiteral("anna")); }, true },
+        { QStringLiteral("generic-error"), none,
             [](PreviewHost& host, const Scenario& scenario) {
                 const QString login
                     = loginOf(scenario, [](const ScenarioAccount& a) { return !a.lockedMessage.isEmpty(); });
                 answerPrompt(host, login);
                 QTimer::singleShot(400, host.widget(),
                     [&host, password = scenario.account(login)->password] { answerPrompt(host, password); });
-            } },
+            },
+            true },
+        { QStringLiteral("generic-fingerprint"), withFingerprintReader,
+            [](PreviewHost& host, const Scenario& scenario) { answerPrompt(host, fingerprintUser(scenario)); }, true },
     };
 }
 
@@ -173,6 +223,19 @@ QStringList PreviewStates::names()
     return result;
 }
 
+bool PreviewStates::isGenericTheme(const QString& themeDir)
+{
+    QString plugin;
+    try {
+        plugin = ToolkitPaths::pluginOfTheme(themeDir);
+    } catch (const DetailsException&) {
+        return false; // the theme says why when it is built
+    }
+    const QString generic = QStringLiteral("generic-theme");
+    // Named, or given as the path of the very plug-in file.
+    return plugin == generic || (!plugin.isEmpty() && ToolkitPaths::plugin(plugin) == ToolkitPaths::plugin(generic));
+}
+
 PreviewStates::State PreviewStates::state(const QString& name)
 {
     for (const State& state : allStates()) {
@@ -184,6 +247,7 @@ PreviewStates::State PreviewStates::state(const QString& name)
 
 QImage PreviewStates::capture(PreviewHost& host)
 {
+    forgetPointer();
     if (host.coversMonitors()) {
         // The whole root window: every monitor, as the X server shows it.
         // Each monitor's own scale: their union in the X server's pixels.
@@ -191,6 +255,8 @@ QImage PreviewStates::capture(PreviewHost& host)
         for (const QScreen* monitor : QGuiApplication::screens())
             all |= QRect(monitor->geometry().topLeft(), monitor->geometry().size() * monitor->devicePixelRatio());
         // Qt grabs from the root window in the screen's scale, counting from the screen's corner.
+        // What forgetPointer() repainted reaches the X server before it is read back.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QScreen* primary = QGuiApplication::primaryScreen();
         const qreal ratio = primary->devicePixelRatio();
         const QRect from = all.translated(-primary->geometry().topLeft());

@@ -23,9 +23,12 @@ public:
         QString name;
         std::function<void(Scenario&, PreviewConfig&)> prepare;
         std::function<void(PreviewHost&, const Scenario&)> drive;
+        bool generic = false; ///< the generic plug-in's conversation: shown in a theme of that plug-in
     };
 
     static QStringList names();
+    /// Whether the theme in @p themeDir is one of the generic plug-in, as its description names it.
+    static bool isGenericTheme(const QString& themeDir);
     /// The state called @p name; a state without a name when there is none.
     static State state(const QString& name);
     /**

@@ -6,6 +6,7 @@
 #include "ContrastMeter.h"
 #include "PreviewHost.h"
 #include "PreviewRoot.h"
+#include "PreviewStates.h"
 #include "Scenario.h"
 
 #include "BaseThemeWidget.h"
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void knownColours();
     void hiddenTextIsNotMeasured();
     void passwordDialogIsReadable();
+    void picturesShowNoHover();
 
 private:
     QWidget* addText(const QString& name, const QString& styleSheet, QWidget* parent = nullptr);
@@ -172,11 +174,34 @@ void ContrastMeterTest::passwordDialogIsReadable()
             texts << reading.text;
             QVERIFY2(ContrastMeter::passes(reading),
                 qPrintable(reading.text + QLatin1Char(' ') + QString::number(reading.ratio)));
+            // The fields are white under their style sheet, whatever their palette says.
+            if (reading.widget == QLatin1String("QLineEdit")) {
+                QCOMPARE(reading.background.name(), QStringLiteral("#ffffff"));
+                QCOMPARE(reading.ratio, ContrastMeter::ratio(reading.foreground, reading.background));
+            }
         }
         dialog.showErrorMessage(QStringLiteral("Password unchanged"), true);
     }
-    QVERIFY2(texts.contains(QStringLiteral("OK")) && texts.contains(QStringLiteral("Password unchanged")),
+    QVERIFY2(texts.contains(QStringLiteral("OK")) && texts.contains(QStringLiteral("Password unchanged"))
+            && texts.contains(QStringLiteral("New password")),
         qPrintable(texts.join(QLatin1String(", "))));
+}
+
+void ContrastMeterTest::picturesShowNoHover()
+{
+    // The real pointer of the X server, resting on a button that changes colour under it.
+    auto* button = new QPushButton(QStringLiteral("HIIH"), m_panel);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: #204060; border: none; } QPushButton:hover { background-color: #C04000; }"));
+    button->setGeometry(300, 300, 120, 40);
+    button->show();
+    QTest::mouseMove(button, QPoint(60, 5));
+    QTRY_VERIFY(button->underMouse());
+    const QImage picture = PreviewStates::capture(*m_host);
+    const QPoint corner = (button->mapTo(m_host->widget(), QPoint(3, 3))) * picture.devicePixelRatio();
+    QCOMPARE(QColor(picture.pixel(corner)).name(), QStringLiteral("#204060"));
+    QTest::mouseMove(m_host->widget(), QPoint(1, 1));
+    delete button;
 }
 
 QTEST_MAIN(ContrastMeterTest)

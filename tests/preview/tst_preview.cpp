@@ -121,6 +121,7 @@ private Q_SLOTS:
     void secretsNeverLeave();
     void checkTellsGoodFromBrokenThemes();
     void screenshotsOfEveryState();
+    void screenshotsInTheChosenTheme();
     void brokenInputEndsWithItsReason_data();
     void brokenInputEndsWithItsReason();
     void missingObjectsAreNamedOnce_data();
@@ -322,24 +323,67 @@ void TestPreview::screenshotsOfEveryState()
         QVERIFY2(!image.isNull(), state);
         QCOMPARE(image.size(), QSize(1024, 640));
     }
+    // The wallpaper of a 16:10 screen is found in the third place looked in: nothing to say.
+    const QByteArray errors = run.readAllStandardError();
+    QVERIFY2(!errors.contains("wallpaper"), errors.constData());
+}
+
+/// A generic theme of an author's own, with a setting of the wrong kind: every state shows it.
+void TestPreview::screenshotsInTheChosenTheme()
+{
+    QTemporaryDir theme;
+    QVERIFY(TestFiles::copyTree(QStringLiteral(MODERN_GENERIC_THEME_DIR), theme.path()));
+    QImage plain(64, 40, QImage::Format_RGB32);
+    plain.fill(QColor(0xC0, 0x20, 0x60));
+    QVERIFY(plain.save(theme.filePath(QStringLiteral("plain.png"))));
+    QVERIFY(TestFiles::write(
+        theme.filePath(QStringLiteral("settings.yaml")), "background:\n  path: plain.png\n  blur:\n    radius: 3px\n"));
+    QTemporaryDir shots;
+    QProcess run;
+    run.start(preview,
+        { QStringLiteral("--geometry"), QStringLiteral("800x500"), QStringLiteral("--theme"), theme.path(),
+            QStringLiteral("--screenshot-all"), shots.path() });
+    QVERIFY(run.waitForFinished(240000));
+    const QByteArray errors = run.readAllStandardError();
+    QVERIFY2(run.exitCode() == 0, errors.constData());
+    // Every state's screen reads the settings again; the author reads of the mistake once.
+    QCOMPARE(errors.count("settings.yaml:4:13: background.blur.radius is not a number"), 1);
+    for (const char* state : { "generic-prompt", "generic-error", "generic-fingerprint" }) {
+        const QImage image(shots.filePath(QString::fromLatin1(state) + QStringLiteral(".png")));
+        QVERIFY2(!image.isNull(), state);
+        QCOMPARE(QColor(image.pixel(2, image.height() / 2)).name(), QStringLiteral("#c02060"));
+    }
 }
 
 void TestPreview::brokenInputEndsWithItsReason_data()
 {
     QTest::addColumn<QByteArray>("scenario");
     QTest::addColumn<bool>("brokenTheme");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("reason"); ///< said once
+    QTest::addColumn<QStringList>("arguments"); ///< "SHOTS" is a directory of the test's
     QTest::newRow("yaml syntax") << QByteArray("accounts:\n  - login: kim\n   name: [\n") << false
-                                 << "scenario.yaml:3:";
-    QTest::newRow("unknown key") << QByteArray("acounts: []\n") << false << "scenario.yaml:1:1: unknown key 'acounts'";
+                                 << "scenario.yaml:3:" << QStringList();
+    QTest::newRow("unknown key") << QByteArray("acounts: []\n") << false << "scenario.yaml:1:1: unknown key 'acounts'"
+                                 << QStringList();
     QTest::newRow("wrong kind") << QByteArray("auto_login:\n  user: kim\n  delay: soon\n") << false
-                                << "scenario.yaml:3:10: expected a whole number";
+                                << "scenario.yaml:3:10: expected a whole number" << QStringList();
     QTest::newRow("Num Lock neither on, off nor keep")
-        << QByteArray("numlock: yes\n") << false << "scenario.yaml:1:10: 'yes' is not one of: keep, off, on";
+        << QByteArray("numlock: yes\n") << false << "scenario.yaml:1:10: 'yes' is not one of: keep, off, on"
+        << QStringList();
     QTest::newRow("translations of the wrong shape")
         << QByteArray("translations:\n  ru: [Password]\n") << false
-        << "scenario.yaml:2:7: a language's translations must map texts to texts";
-    QTest::newRow("theme without forms") << QByteArray() << true << "common_widget.ui";
+        << "scenario.yaml:2:7: a language's translations must map texts to texts" << QStringList();
+    QTest::newRow("theme without forms") << QByteArray() << true << "common_widget.ui" << QStringList();
+    // Each state fails, and says so once; the generic plug-in's are not tried in another theme.
+    QTest::newRow("screenshots of a standard theme without forms")
+        << QByteArray() << true
+        << "is not a theme of the generic plug-in: generic-prompt, generic-error, generic-fingerprint not "
+           "photographed"
+        << QStringList { QStringLiteral("--screenshot-all"), QStringLiteral("SHOTS") };
+    QTest::newRow("a generic state in a standard theme")
+        << QByteArray() << true << "the state generic-prompt is shown in themes of the generic plug-in"
+        << QStringList { QStringLiteral("--screenshot"), QStringLiteral("SHOTS/a.png"), QStringLiteral("--state"),
+               QStringLiteral("generic-prompt") };
 }
 
 void TestPreview::brokenInputEndsWithItsReason()
@@ -347,9 +391,10 @@ void TestPreview::brokenInputEndsWithItsReason()
     QFETCH(QByteArray, scenario);
     QFETCH(bool, brokenTheme);
     QFETCH(QString, reason);
+    QFETCH(QStringList, arguments);
 
     QTemporaryDir dir;
-    QStringList arguments;
+    arguments.replaceInStrings(QStringLiteral("SHOTS"), dir.filePath(QStringLiteral("shots")));
     if (!scenario.isEmpty())
         arguments << QStringLiteral("--scenario") << TestFiles::writeScenario(dir, scenario);
     if (brokenTheme) {
@@ -362,7 +407,7 @@ void TestPreview::brokenInputEndsWithItsReason()
     QVERIFY(run.waitForFinished(30000));
     QCOMPARE(run.exitCode(), 2);
     const QString errors = QString::fromUtf8(run.readAllStandardError());
-    QVERIFY2(errors.contains(reason), qPrintable(errors));
+    QVERIFY2(errors.count(reason) == 1, qPrintable(errors));
 }
 
 void TestPreview::missingObjectsAreNamedOnce_data()
@@ -440,7 +485,8 @@ void TestPreview::missingObjectsAreNamedOnce()
     const QString checkedIn = object.form == FormObjects::Form::EitherScreen && !object.within
         ? QStringLiteral("common_widget.ui, central_widget.ui")
         : form;
-    QVERIFY2(checked.first().startsWith(checkedIn + QStringLiteral(": no ")), qPrintable(checked.first()));
+    const QRegularExpression checkedLine(QStringLiteral("^%1(:\\d+)?: no ").arg(QRegularExpression::escape(checkedIn)));
+    QVERIFY2(checkedLine.match(checked.first()).hasMatch(), qPrintable(checked.first()));
 }
 
 QTEST_GUILESS_MAIN(TestPreview)

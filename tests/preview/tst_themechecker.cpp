@@ -46,6 +46,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dir");
         QTest::newRow("modern") << QStringLiteral(MODERN_THEME_DIR);
         QTest::newRow("modern-generic") << QStringLiteral(MODERN_GENERIC_THEME_DIR);
+        // What a theme author finds in a fresh clone, before anything is built.
+        QTest::newRow("modern in the source tree") << QStringLiteral(SOURCE_THEMES_DIR "/modern");
+        QTest::newRow("modern-generic in the source tree") << QStringLiteral(SOURCE_THEMES_DIR "/modern-generic");
     }
 
     void defaultThemesAreFine()
@@ -69,14 +72,18 @@ private Q_SLOTS:
         QTest::newRow("yaml syntax error")
             << Edits { replaced("settings.yaml", "keep_proportions: true", "keep_proportions: [true") }
             << QStringList { QStringLiteral("settings.yaml:56:3: syntax error: end of sequence flow not found") };
-        // The library stops at the first wrong alias; each one gets its line.
+        // Each wrong value gets its line, and costs that value only.
         QTest::newRow("aliases of the wrong kind")
             << Edits { replaced("settings.yaml", "ru: GNOME\n", "ru: [GNOME]\n"),
                    replaced("settings.yaml", "en: Xfce", "en: {name: Xfce}") }
             << QStringList { QStringLiteral("settings.yaml:13:11: menu_session_aliases entry 2: alias 'ru' is not "
-                                            "text; the greeter then renames no session"),
+                                            "text; it is left out"),
                    QStringLiteral("settings.yaml:20:11: menu_session_aliases entry 4: alias 'en' is not "
-                                  "text; the greeter then renames no session") };
+                                  "text; it is left out") };
+        QTest::newRow("radius with a unit")
+            << Edits { replaced("settings.yaml", "radius: 12", "radius: 12px") }
+            << QStringList { QStringLiteral(
+                   "settings.yaml:59:13: background.blur.radius is not a number; the default is used instead") };
         QTest::newRow("bad colour")
             << Edits { replaced("settings.yaml", "[12, 16, 24, 110]", "[12, 16, 24, 300]") }
             << QStringList { QStringLiteral(
@@ -94,17 +101,46 @@ private Q_SLOTS:
         QTest::newRow("not a form") << Edits {
             written("central_widget.ui", "just some text\n")
         } << QStringList { QStringLiteral("central_widget.ui:1:1: Start tag expected. (not a Designer form)") };
-        QTest::newRow("missing name") << Edits {
-            replaced("central_widget.ui", "name=\"capsLockLabel\"", "name=\"capsLabel\"")
-        } << QStringList { QStringLiteral("central_widget.ui: no QLabel named 'capsLockLabel'") };
-        QTest::newRow("wrong class") << Edits {
-            replaced("central_widget.ui", "class=\"QToolButton\" name=\"loginToolButton\"",
-                "class=\"QPushButton\" name=\"loginToolButton\"")
-        } << QStringList { QStringLiteral("central_widget.ui: 'loginToolButton' is a QPushButton, not a QToolButton") };
+        // Form mistakes: each once, where it is, and nothing of what Qt's form loader says besides.
+        QTest::newRow("missing name")
+            << Edits { replaced("central_widget.ui", "name=\"capsLockLabel\"", "name=\"warningLabel\"") }
+            << QStringList { QStringLiteral(
+                   "central_widget.ui: no QLabel named 'capsLockLabel' (the Caps Lock warning on the chosen "
+                   "user's page)") };
+        QTest::newRow("misspelled name, with its tab stop")
+            << Edits { replaced("central_widget.ui", "name=\"passwordLineEdit\"", "name=\"passwordLineEdt\"") }
+            << QStringList { QStringLiteral(
+                   "central_widget.ui:555: no QLineEdit named 'passwordLineEdit' (the chosen user's password or "
+                   "PIN, or the answer to a PAM prompt); is 'passwordLineEdt' here meant to be it?") };
+        QTest::newRow("wrong class")
+            << Edits { replaced("central_widget.ui", "class=\"QToolButton\" name=\"loginToolButton\"",
+                   "class=\"QPushButton\" name=\"loginToolButton\"") }
+            << QStringList { QStringLiteral(
+                   "central_widget.ui:698: 'loginToolButton' is a QPushButton, not a QToolButton") };
+        QTest::newRow("wrong class, with a property of the right one")
+            << Edits { replaced("common_widget.ui", "class=\"QToolButton\" name=\"rebootToolButton\"",
+                   "class=\"QPushButton\" name=\"rebootToolButton\"") }
+            << QStringList { QStringLiteral(
+                   "common_widget.ui:320: 'rebootToolButton' is a QPushButton, not a QToolButton") };
+        QTest::newRow("property of another class, on an object of the theme's own")
+            << Edits { replaced("common_widget.ui", "name=\"commonWidgetForm\">\n",
+                   "name=\"commonWidgetForm\">\n<property name=\"toolButtonStyle\"><enum>Qt::ToolButtonIconOnly</enum>"
+                   "</property>\n") }
+            << QStringList { QStringLiteral("common_widget.ui:5: 'commonWidgetForm' is a QWidget, which has no "
+                                            "property 'toolButtonStyle'; it is passed over") };
+        QTest::newRow("tab stop of nothing")
+            << Edits { replaced("central_widget.ui", "<tabstop>passwordLineEdit</tabstop>",
+                   "<tabstop>passwordLineEdit</tabstop>\n  <tabstop>nothingHere</tabstop>") }
+            << QStringList { QStringLiteral(
+                   "central_widget.ui:2259: the tab order names 'nothingHere', which is not in the form") };
+        QTest::newRow("missing picture of a button")
+            << Edits { removed("icons/reboot.svg") }
+            << QStringList { QStringLiteral("common_widget.ui:334: the picture 'icons/reboot.svg' of "
+                                            "'rebootToolButton' is missing") };
         QTest::newRow("missing page")
             << Edits { replaced("central_widget.ui", "name=\"allUsersPage\"", "name=\"everyonePage\"") }
             << QStringList { QStringLiteral(
-                   "central_widget.ui: 'commonStackedWidget' has no page named 'allUsersPage'") };
+                   "central_widget.ui:209: 'commonStackedWidget' has no page named 'allUsersPage'") };
         QTest::newRow("missing icon") << Edits { removed("icon-token.png") }
                                       << QStringList { QStringLiteral("icon-token.png: the icon is missing") };
         // The generic mode shows no user list: it needs neither the item forms nor the icons.
@@ -119,7 +155,7 @@ private Q_SLOTS:
             << QStringList { QStringLiteral(
                                  "settings.yaml:56:18: background.color_overlay must be 3 or 4 numbers from 0 to 255 "
                                  "(red, green, blue and an optional alpha); the overlay is left out"),
-                   QStringLiteral("common_widget.ui: no QLabel named 'modeLabel'"),
+                   QStringLiteral("common_widget.ui: no QLabel named 'modeLabel' (the machine's security level)"),
                    QStringLiteral("icon_white_circle.svg: the icon is missing") };
     }
 

@@ -237,8 +237,12 @@ void TestStandardTheme::configurationKeys()
     BaseThemeWidget* widget = rig.createTheme(theme.path(), plugin);
     const QByteArray diagnostics = stderrCapture.text();
 
-    // A broken alias is named on standard error; the screen is built all the same.
-    QCOMPARE(diagnostics.contains("settings.yaml"), QTest::currentDataTag() == QByteArray("alias that is not text"));
+    // Broken settings (a syntax error, an alias that is no text) are named on standard error,
+    // once; the screen is built all the same.
+    const bool broken = QTest::currentDataTag() == QByteArray("alias that is not text")
+        || QTest::currentDataTag() == QByteArray("no file, broken settings");
+    QCOMPARE(diagnostics.contains("settings.yaml"), broken);
+    QVERIFY2(diagnostics.count("settings.yaml") <= 1, diagnostics.constData());
     auto* combo = findNamed<QComboBox>(widget, "hostsComboBox");
     QTRY_COMPARE(combo->count(), hosts.size());
     for (int i = 0; i < hosts.size(); ++i)

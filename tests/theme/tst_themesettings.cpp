@@ -86,7 +86,8 @@ QString ThemeSettingsTest::write(const QByteArray& content)
 void ThemeSettingsTest::background_data()
 {
     QTest::addColumn<QByteArray>("yaml");
-    QTest::addColumn<QString>("expected"); // the description, or "error: <part of yaml-cpp's message>"
+    // The description; a value of the wrong kind is left out as if the file did not give it.
+    QTest::addColumn<QString>("expected"); // or "error: <part of yaml-cpp's message>"
 
     // clang-format off
     QTest::newRow("empty file") << QByteArray("") << QStringLiteral("absent");
@@ -112,9 +113,9 @@ void ThemeSettingsTest::background_data()
     QTest::newRow("overlay of five") << QByteArray("background:\n  color_overlay: [1, 2, 3, 4, 5]\n")
                                      << QStringLiteral("present overlay=invalid");
     QTest::newRow("overlay not a list") << QByteArray("background:\n  color_overlay: red\n")
-                                        << QStringLiteral("error: bad conversion");
+                                        << QStringLiteral("present");
     QTest::newRow("overlay of words") << QByteArray("background:\n  color_overlay: [a, b, c]\n")
-                                      << QStringLiteral("error: bad conversion");
+                                      << QStringLiteral("present");
     QTest::newRow("blur with only a radius") << QByteArray("background:\n  blur:\n    radius: 7\n")
                                              << QStringLiteral("present blur blur.radius=7");
     QTest::newRow("blur radius +.inf") << QByteArray("background:\n  blur:\n    radius: +.inf\n")
@@ -124,23 +125,23 @@ void ThemeSettingsTest::background_data()
     QTest::newRow("blur radius .NaN") << QByteArray("background:\n  blur:\n    radius: .NaN\n")
                                       << QStringLiteral("present blur blur.radius=nan");
     QTest::newRow("blur radius not a number") << QByteArray("background:\n  blur:\n    radius: wide\n")
-                                              << QStringLiteral("error: bad conversion");
+                                              << QStringLiteral("present blur");
     QTest::newRow("enable not a boolean") << QByteArray("background:\n  blur:\n    enable: maybe\n")
-                                          << QStringLiteral("error: bad conversion");
+                                          << QStringLiteral("present blur");
     QTest::newRow("keep_proportions not a boolean") << QByteArray("background:\n  keep_proportions: 2\n")
-                                                    << QStringLiteral("error: bad conversion");
-    QTest::newRow("path is a map") << QByteArray("background:\n  path:\n    a: b\n") << QStringLiteral("error: bad conversion");
+                                                    << QStringLiteral("present");
+    QTest::newRow("path is a map") << QByteArray("background:\n  path:\n    a: b\n") << QStringLiteral("present");
     QTest::newRow("logo at the top level is not seen") << QByteArray("logo:\n  enable: true\nbackground:\n  path: a.png\n")
                                                        << QStringLiteral("present path=a.png");
     QTest::newRow("empty blur and logo maps") << QByteArray("background:\n  blur: {}\n  logo: {}\n")
                                               << QStringLiteral("present blur logo");
     QTest::newRow("background is a scalar") << QByteArray("background: plain\n")
-                                            << QStringLiteral("error: operator[] call on a scalar");
+                                            << QStringLiteral("absent");
     QTest::newRow("blur is a scalar") << QByteArray("background:\n  blur: 5\n")
-                                      << QStringLiteral("error: operator[] call on a scalar");
+                                      << QStringLiteral("present");
     QTest::newRow("logo is a scalar") << QByteArray("background:\n  logo: yes\n")
-                                      << QStringLiteral("error: operator[] call on a scalar");
-    QTest::newRow("document is a scalar") << QByteArray("just words\n") << QStringLiteral("error: operator[] call on a scalar");
+                                      << QStringLiteral("present");
+    QTest::newRow("document is a scalar") << QByteArray("just words\n") << QStringLiteral("absent");
     QTest::newRow("background is a sequence: keys absent") << QByteArray("background:\n  - path\n  - blur\n")
                                                           << QStringLiteral("present");
     QTest::newRow("blur is a sequence: keys absent") << QByteArray("background:\n  blur: [1, 2]\n")
@@ -186,20 +187,20 @@ void ThemeSettingsTest::sessionAliases_data()
     QTest::newRow("not a sequence") << QByteArray("menu_session_aliases:\n  xfce: Xfce\n") << QStringLiteral("en") << QString();
     QTest::newRow("absent") << QByteArray("background:\n  path: a\n") << QStringLiteral("en") << QString();
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("en") << QString();
-    QTest::newRow("entry without alias ends the call")
+    QTest::newRow("entry without alias is left out")
         << QByteArray("menu_session_aliases:\n  - session_type: xfce\n") << QStringLiteral("en")
-        << QStringLiteral("error: invalid node");
+        << QString();
     QTest::newRow("alias is a scalar")
         << QByteArray("menu_session_aliases:\n  - session_type: xfce\n    alias: Xfce\n") << QStringLiteral("en")
-        << QStringLiteral("error: operator[] call on a scalar");
+        << QString();
     QTest::newRow("entry is a scalar") << QByteArray("menu_session_aliases:\n  - xfce\n") << QStringLiteral("en")
-                                       << QStringLiteral("error: operator[] call on a scalar");
+                                       << QString();
     QTest::newRow("alias text is a map")
         << QByteArray("menu_session_aliases:\n  - session_type: xfce\n    alias:\n      en:\n        x: y\n")
-        << QStringLiteral("en") << QStringLiteral("error: bad conversion");
+        << QStringLiteral("en") << QString();
     QTest::newRow("session_type is a sequence")
         << QByteArray("menu_session_aliases:\n  - session_type: [a]\n    alias:\n      en: A\n")
-        << QStringLiteral("en") << QStringLiteral("error: bad conversion");
+        << QStringLiteral("en") << QString();
     // clang-format on
 }
 

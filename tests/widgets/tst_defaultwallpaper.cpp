@@ -26,10 +26,10 @@ namespace
 
 const QString themeDir = QStringLiteral(MODERN_THEME_BUILD_DIR);
 
-/// The picture found for @p screen; @p misses counts the lookups that failed before it.
+/// The picture found for @p screen; @p misses counts the lines saying none was found.
 QString findWallpaper(const QSize& screen, int* misses = nullptr)
 {
-    StderrCapture reported; // each lookup that fails before the last one is reported
+    StderrCapture reported; // the lookups that failed, said only when none succeeded
     const QString path
         = QString::fromStdString(Utils::FindNimbWallPaper(screen.width(), screen.height(), nullptr, QString()));
     if (misses)

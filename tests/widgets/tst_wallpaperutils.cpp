@@ -96,10 +96,10 @@ void WallpaperUtilsTest::ratioDirectoryIsTheFallback_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("messages");
-    QTest::newRow("1366x768 finds 16:9 png") << 1366 << 768 << QStringLiteral("16:9/nimb-default.png") << 1;
-    QTest::newRow("1920x1200 finds 16:10 svg") << 1920 << 1200 << QStringLiteral("16:10/nimb-default.svg") << 2;
-    QTest::newRow("1280x1024 finds 5:4 png") << 1280 << 1024 << QStringLiteral("5:4/nimb-default.png") << 1;
+    QTest::addColumn<int>("messages"); ///< lines on standard error: none, since a picture is found
+    QTest::newRow("1366x768 finds 16:9 png") << 1366 << 768 << QStringLiteral("16:9/nimb-default.png") << 0;
+    QTest::newRow("1920x1200 finds 16:10 svg") << 1920 << 1200 << QStringLiteral("16:10/nimb-default.svg") << 0;
+    QTest::newRow("1280x1024 finds 5:4 png") << 1280 << 1024 << QStringLiteral("5:4/nimb-default.png") << 0;
 }
 
 void WallpaperUtilsTest::ratioDirectoryIsTheFallback()

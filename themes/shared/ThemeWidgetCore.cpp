@@ -39,7 +39,6 @@
 #include <QTranslator>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 namespace
@@ -201,9 +200,8 @@ void ThemeWidgetCore::loadThemeSettings()
     bool reveal = true;
     try {
         reveal = themeSettings.revealSecrets().value_or(true);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "standard-theme: %s: reveal_secrets ignored: %s\n",
-            qUtf8Printable(description.dirPath() + QStringLiteral("/settings.yaml")), error.what());
+    } catch (const std::exception&) {
+        // Not true or false: the eye stays, as loading the file has said.
     }
     SecretReveal::setEnabled(reveal);
     // The backdrop follows the settings just read.
@@ -218,10 +216,9 @@ void ThemeWidgetCore::applySessionAliases(QMap<QString, SessionDescription>& ses
     QMap<QString, QString> aliases;
     try {
         aliases = themeSettings.sessionAliases(systemInfo.language);
-    } catch (const std::exception& error) {
-        // One mistyped entry must not leave the machine without a login screen.
-        std::fprintf(stderr, "standard-theme: %s: session aliases ignored: %s\n",
-            qUtf8Printable(description.dirPath() + QStringLiteral("/settings.yaml")), error.what());
+    } catch (const std::exception&) {
+        // One mistyped entry must not leave the machine without a login screen; loading the
+        // file has said what is wrong.
     }
     for (SessionDescription& session : sessions)
         session.alias = aliases.value(session.type);
