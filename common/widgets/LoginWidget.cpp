@@ -502,10 +502,12 @@ void LoginWidget::usernameLineEditReturnPressed()
     const QString username = d->m_usernameLineEdit->text();
     if (username.isEmpty())
         return;
-    if (d->m_noPassEnabled && checkUserInNoPassList(username))
+    if (d->m_noPassEnabled && checkUserInNoPassList(username)) {
         d->m_loginUsernameToolButton->click();
-    else
-        d->m_passwordUsernameLineEdit->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    d->m_passwordUsernameLineEdit->setFocus(Qt::TabFocusReason);
+    Q_EMIT usernameConfirmed(username);
 }
 
 void LoginWidget::usernameLineEditTextChanged(const QString& text)

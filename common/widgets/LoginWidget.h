@@ -175,6 +175,8 @@ Q_SIGNALS:
     void authPageChanged(LoginWidget::AuthPage page);
     /// Generic mode: the answer to the PAM prompt shown.
     void submitAnswerToPam(const QString& answer);
+    /// The typed user name was confirmed with Enter; the password for it is asked next.
+    void usernameConfirmed(const QString& username);
 
 public Q_SLOTS:
     // The form's controls, connected by load(); callable to act as the user would.

@@ -93,8 +93,11 @@ void PamConversation::startEarly(const QString& user, bool chosen)
     if (m_stopped || m_generic)
         return;
     const bool early = m_state == State::Early || m_state == State::EarlyAsked || m_state == State::Confirming;
-    if (early && user == m_user)
+    if (early && user == m_user) {
+        // Shown by the screen first, then chosen by hand (typed in, say): the user's own choice.
+        m_chosen = m_chosen || chosen;
         return;
+    }
     // Only a conversation the screen started by itself gives way: one the user started goes on.
     if (m_state != State::Idle && !early)
         return;
@@ -178,6 +181,9 @@ void PamConversation::prompt(const QString& text, bool secret)
     if (m_stopped || !isRunning())
         return;
     if (m_state == State::Generic) {
+        // The reader is done once PAM asks for something else.
+        if (m_fingerLine)
+            fingerprint(QString(), false);
         emit m_auth.requestReceived(text, !secret);
         return;
     }
@@ -215,7 +221,7 @@ void PamConversation::message(const QString& text, bool error)
 {
     if (m_stopped || !isRunning())
         return;
-    if (m_state != State::Generic && fingerprint(text, error))
+    if (fingerprint(text, error))
         return;
     const bool changing = m_state == State::ChangeAsked || m_state == State::Changing;
     // That the password must change says the dialog that opens for it, with PAM's reason and the

@@ -492,6 +492,10 @@ void TestAccessibility::messagesAreSpokenOnce_data()
                QStringLiteral("type Fresh-Pass1"), QStringLiteral("key Tab"), QStringLiteral("type Other-Pass2"),
                QStringLiteral("key Return") }
         << QStringLiteral("New passwords not match") << QStringLiteral("alert");
+    // The reader's line changes in place: a failed scan is said as it replaces the request.
+    QTest::newRow("fingerprint failed") << onePerson("    fingerprint:\n      matches_at: 2\n") << QStringList()
+                                        << QStringList { QStringLiteral("wait 3000") }
+                                        << QStringLiteral("Failed to match fingerprint") << QStringLiteral("alert");
     QTest::newRow("generic message") << onePerson(
         "    conversation:\n      - message: \"Your password expires in 3 days.\"\n"
         "      - prompt: \"Password:\"\n        expect: kim\n")
@@ -602,6 +606,13 @@ void TestAccessibility::keyboardAlone_data()
                "key Return", "wait 500", "focused New password", "type Fresh-Pass1", "key Tab", "type Fresh-Pass1",
                "wait 8500", "key Return" })
         << strings({ "pamErrorReceived", "sessionStart user=kim" });
+    // The reader is live for the preselected user: the field says so, and what became of the
+    // scan (a user the screen chose logs in on Enter).
+    QTest::newRow("fingerprint")
+        << onePerson("    fingerprint:\n      matches_at: 2\n") << QStringList()
+        << strings({ "focused Password", "described Place your finger on the fingerprint reader", "wait 4000",
+               "described Fingerprint recognised. Press Enter to log in.", "key Return" })
+        << strings({ "sessionStart user=kim" });
     QTest::newRow("auto-login dialog")
         << QByteArray(kim + "auto_login:\n  user: kim\n  delay: 30\n") << QStringList()
         << strings({ "focused Cancel", "key Escape", "focused Password", "type kim", "key Return" })

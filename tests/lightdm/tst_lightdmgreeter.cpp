@@ -498,6 +498,13 @@ void LightDmGreeterTest::conversation_data()
             + QStringList { QStringLiteral("end ok"), QStringLiteral("silent 1000"), QStringLiteral("key Return"),
                   QStringLiteral("expect session plasma") }
         << QString();
+    // Typed in by the user, kim is the user's own choice: the finger is the whole login.
+    QTest::newRow("fingerprint: the user typed, a finger and no key")
+        << fprintd << shown
+        << QStringList { QStringLiteral("expect authenticate kim"), QStringLiteral("key alt+u"),
+               QStringLiteral("type kim"), QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
+               QStringLiteral("prompt ") + place, QStringLiteral("end ok"), QStringLiteral("expect session plasma") }
+        << QString();
     QTest::newRow("fingerprint: the reader gives up, the password typed meanwhile goes")
         << fprintd << shown
         << QStringList { QStringLiteral("expect authenticate kim"), QStringLiteral("prompt ") + place,

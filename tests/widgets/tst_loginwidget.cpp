@@ -99,7 +99,7 @@ void LoginWidgetTest::signalsInDeclarationOrder()
     QCOMPARE(MetaSignatures::ownSignals(LoginWidget::staticMetaObject),
         (QStringList { QStringLiteral("currentUserChanged(QString)"), QStringLiteral("usernameChanged(QString)"),
             QStringLiteral("loginRequest(AuthData,QString)"), QStringLiteral("authPageChanged(LoginWidget::AuthPage)"),
-            QStringLiteral("submitAnswerToPam(QString)") }));
+            QStringLiteral("submitAnswerToPam(QString)"), QStringLiteral("usernameConfirmed(QString)") }));
 }
 
 void LoginWidgetTest::unknownAuthPageChangesNothing()

@@ -80,7 +80,18 @@ void ThemeWidget::wireLocalAuth()
     connect(loginWidget, &LoginWidget::submitAnswerToPam, localAuthManager, &LocalAuthManager::sendAnswerToPam);
     connect(&loginFailedTimer, &QTimer::timeout, this, &ThemeWidget::loginFailedTimerTimeout);
     connect(localAuthManager, &LocalAuthManager::pamErrorReceived, this, &ThemeWidget::showErrorMessage);
-    connect(localAuthManager, &LocalAuthManager::messageReceived, loginWidget, &LoginWidget::setGenericPamMessage);
+    connect(localAuthManager, &LocalAuthManager::messageReceived, this, [this](const QString& message) {
+        m_fingerprintShown = false;
+        loginWidget->setGenericPamMessage(message);
+    });
+    // What the fingerprint reader says is the message line too, updated in place (a failed scan
+    // is no box); it goes when the reader is done, unless another message took its place.
+    connect(localAuthManager, &LocalAuthManager::fingerprintMessage, this, [this](const QString& message) {
+        if (message.isEmpty() && !m_fingerprintShown)
+            return;
+        m_fingerprintShown = !message.isEmpty();
+        loginWidget->setGenericPamMessage(message);
+    });
     connect(localAuthManager, &LocalAuthManager::requestReceived, loginWidget, &LoginWidget::setGenericPamHeader);
     loginWidget->removePasswordPlaceholder();
     emit localAuthManager->enableGenericMode();

@@ -61,4 +61,6 @@ private:
     void wireShutdown();
     void createActions();
     void wireLocalAuth();
+
+    bool m_fingerprintShown = false; ///< the message line holds what the fingerprint reader said
 };

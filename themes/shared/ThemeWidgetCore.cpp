@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 #include "ThemeWidgetCore.h"
 
+#include "Accessibility.h"
 #include "AutoLoginDialog.h"
 #include "BackgroundCache.h"
 #include "BackgroundComposer.h"
@@ -622,6 +623,8 @@ void ThemeWidgetCore::showFingerprintLine(const QString& text)
                 line->setWordWrap(true);
                 line->setAlignment(capsLock->alignment());
                 line->hide();
+                // Said as it appears and again as it changes, without taking the focus.
+                Accessibility::markAsAlert(line);
                 layout->insertWidget(at + 1, line);
                 m_fingerprintLines << line;
                 break;
@@ -637,8 +640,18 @@ void ThemeWidgetCore::showFingerprintLine(const QString& text)
     for (QLabel* line : qAsConst(m_fingerprintLines)) {
         if (!line)
             continue;
+        const bool changed = line->text() != text && line->isVisible();
         line->setText(text);
-        line->setVisible(!text.isEmpty());
+        Accessibility::showMessage(line, !text.isEmpty());
+        // A failed scan and the retry that follows change the line in place: said each time.
+        if (changed && !text.isEmpty())
+            Accessibility::announce(line);
+    }
+    // The reader's words also describe the password field, for a reader that comes to the
+    // field after the line was said.
+    for (const char* name : { FormObjects::passwordLineEdit, FormObjects::passwordUsernameLineEdit }) {
+        if (auto* field = loginWidget->findChild<QLineEdit*>(QLatin1String(name)))
+            Accessibility::setDescription(field, text);
     }
 }
 

@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <utility>
+
 namespace
 {
 
@@ -100,6 +102,23 @@ void ThemeWidget::wireUsers()
 {
     usersManager = lookUpManager<UsersManager>(UsersManager::ID);
     connect(loginWidget, &LoginWidget::currentUserChanged, usersManager, &UsersManager::askPamForLastUserSession);
+    // The user-name page shows nobody until a name is typed and confirmed; back on the user
+    // page, its user is shown again. The host follows (a fingerprint reader listens for the
+    // user shown), and the session of the typed user is the one offered.
+    connect(loginWidget, &LoginWidget::authPageChanged, this,
+        [this, leftUserPage = false](LoginWidget::AuthPage page) mutable {
+            if (page == LoginWidget::EnterUsernamePage) {
+                leftUserPage = true;
+                emit usersManager->askPamForLastUserSession(QString());
+            } else if (std::exchange(leftUserPage, false)) {
+                emit usersManager->askPamForLastUserSession(loginWidget->currentUsername());
+            }
+        });
+    connect(loginWidget, &LoginWidget::usernameConfirmed, this, [this](const QString& name) {
+        // A domain's users are known by the name the domain makes of it, at login.
+        if (!domainManager || !domainManager->inDomain())
+            emit usersManager->askPamForLastUserSession(name);
+    });
     connect(usersManager, &UsersManager::updateLastUserSession, commonWidget, &CommonWidget::updateLastUserSession);
 }
 
