@@ -81,6 +81,26 @@
         <source>Warning</source>
         <translation>Предупреждение</translation>
     </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
+        <source>Shut down</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Sessions open on this computer: %1. Their unsaved work will be lost.</source>
+        <translation>Открытых сеансов на этом компьютере: %1. Несохранённые данные в них будут потеряны.</translation>
+    </message>
+    <message>
+        <source>Restart anyway?</source>
+        <translation>Всё равно перезагрузить?</translation>
+    </message>
+    <message>
+        <source>Shut down anyway?</source>
+        <translation>Всё равно выключить?</translation>
+    </message>
 </context>
 <context>
     <name>HostBackend</name>

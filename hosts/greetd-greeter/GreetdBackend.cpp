@@ -164,7 +164,7 @@ void GreetdBackend::onReply(GreetdConnection::Request request, const Reply& repl
     } else if (reply.kind == Reply::Kind::AuthMessage) {
         onAuthMessage(reply);
     } else {
-        m_conversation.authenticated([this] { startSession(); });
+        m_conversation.authenticated(throughGate([this] { startSession(); }));
     }
 }
 

@@ -122,7 +122,7 @@ void LightDmBackend::onAuthenticationComplete()
         m_conversation.fail();
         return;
     }
-    m_conversation.authenticated([this] { startSession(); });
+    m_conversation.authenticated(throughGate([this] { startSession(); }));
 }
 
 void LightDmBackend::startSession()

@@ -289,6 +289,7 @@ Scenario ScenarioReader::read(const YAML::Node& root)
                             { "delay", [&](const YAML::Node& v) { scenario.autoLoginDelay = number(v); } } });
                 } },
             { "shutdown_allowed", [&](const YAML::Node& n) { scenario.shutdownAllowed = flag(n); } },
+            { "open_sessions", [&](const YAML::Node& n) { scenario.openSessions = number(n); } },
             { "console", [&](const YAML::Node& n) { scenario.console = flag(n); } },
             { "display_manager",
                 [&](const YAML::Node& n) {

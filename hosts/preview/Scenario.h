@@ -85,6 +85,8 @@ struct Scenario {
     QString autoLoginUser;
     int autoLoginDelay = 0;
     bool shutdownAllowed = true;
+    /// Users' sessions open on the machine, which a shutdown or restart asks about first.
+    int openSessions = 0;
     bool console = true;
     /// PAM as greetd runs it: greetd 0.9.0 cannot change an expired password.
     bool greetd = false;

@@ -71,9 +71,11 @@ SimulatedBackend::SimulatedBackend(const Scenario& scenario, GreeterManagers* ma
     }
     if (auto* shutdown = HostBackend::managerOf<ShutdownManager>(managers)) {
         connect(shutdown, &ShutdownManager::shutdownRequest, this, [this](ShutdownAction action) {
-            report(QStringLiteral("shutdownRequest"),
-                { { QStringLiteral("action"), actionName(action) },
-                    { QStringLiteral("done"), QStringLiteral("nothing, this is a preview") } });
+            confirmPower(action, m_scenario.openSessions, [this, action] {
+                report(QStringLiteral("shutdownRequest"),
+                    { { QStringLiteral("action"), actionName(action) },
+                        { QStringLiteral("done"), QStringLiteral("nothing, this is a preview") } });
+            });
         });
     }
     if (auto* console = HostBackend::managerOf<ConsoleAuthManager>(managers)) {
@@ -481,7 +483,7 @@ void SimulatedBackend::finish(bool authenticated, const QString& reason)
         m_conversation.fail(reason);
         return;
     }
-    m_conversation.authenticated([this, user = m_user] {
+    m_conversation.authenticated(throughGate([this, user = m_user] {
         const QString session = sessionFor(user);
         m_conversation.succeed();
         if (isStopped())
@@ -489,5 +491,5 @@ void SimulatedBackend::finish(bool authenticated, const QString& reason)
         report(QStringLiteral("sessionStart"),
             { { QStringLiteral("user"), user }, { QStringLiteral("session"), session } });
         emit sessionStarted(user, session);
-    });
+    }));
 }

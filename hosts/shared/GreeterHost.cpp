@@ -31,12 +31,17 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmapCache>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -44,6 +49,13 @@ namespace
 constexpr int pixmapCacheKiB = 1024;
 // Screens whose width-to-height ratios differ by less than this share a background (1366x768 and 1920x1080).
 constexpr double sameShape = 0.01;
+
+/// How long a message of @p text stays before the session replaces it: a second and a half, and
+/// as long again as it takes to read it at a slow pace (about 15 characters a second).
+int readingMs(const QString& text)
+{
+    return std::clamp(1500 + int(text.size()) * 65, 3000, 15000);
+}
 
 /// Qt's own texts (the dialogs' "Cancel") in @p language, once per process.
 void installQtCatalogue(const QString& language)
@@ -118,6 +130,10 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     m_backend = makeBackend(m_managers.get());
     connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::forgetSecrets);
     connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::sessionStarted);
+    m_backend->setSessionGate([this](std::function<void()> start) { startAfterReading(std::move(start)); });
+    m_backend->setPowerConfirmation([this](ShutdownAction action, int openSessions, std::function<void()> go) {
+        confirmPower(action, openSessions, std::move(go));
+    });
 
     m_widget.reset(buildTheme());
     if (!m_widget) {
@@ -254,6 +270,54 @@ void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, c
     // Below the chosen user's name where the theme says where that is (another maker's may not).
     const auto* surfaces = dynamic_cast<const ThemeSurfaces*>(widget);
     DialogLook::place(m_messageBox, surfaces ? surfaces->dialogArea() : QRect());
+}
+
+void GreeterHost::startAfterReading(std::function<void()> start)
+{
+    if (!m_messageBox || !m_messageBox->isVisible()) {
+        start();
+        return;
+    }
+    // What PAM said in a login that went through (a password about to expire, a server's
+    // welcome) would go with the screen: it stays until the user closes it or has had the
+    // time to read it, whichever comes first.
+    auto pending = std::make_shared<std::function<void()>>(std::move(start));
+    const auto go = [this, pending] {
+        if (!*pending)
+            return;
+        const std::function<void()> now = std::exchange(*pending, nullptr);
+        if (m_messageBox)
+            m_messageBox->close();
+        now();
+    };
+    connect(m_messageBox, &QDialog::finished, this, go);
+    QTimer::singleShot(readingMs(m_messageBox->text()), this, go);
+}
+
+void GreeterHost::confirmPower(ShutdownAction action, int openSessions, std::function<void()> go)
+{
+    QWidget* parent = m_widget ? static_cast<QWidget*>(m_widget.get()) : m_fallback.get();
+    const bool restart = action == ShutdownAction::Reboot;
+    auto* box = new QMessageBox(QMessageBox::Warning, restart ? tr("Restart") : tr("Shut down"),
+        tr("Sessions open on this computer: %1. Their unsaved work will be lost.").arg(openSessions) + QLatin1Char('\n')
+            + (restart ? tr("Restart anyway?") : tr("Shut down anyway?")),
+        QMessageBox::NoButton, parent);
+    QPushButton* act = box->addButton(restart ? tr("Restart") : tr("Shut down"), QMessageBox::AcceptRole);
+    // A key pressed out of habit keeps everyone's work: Enter and Escape both cancel.
+    QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    DialogLook::apply(box);
+    connect(box, &QDialog::finished, this, [box, act, go = std::move(go)] {
+        if (box->clickedButton() == act)
+            go();
+    });
+    box->open();
+    box->activateWindow();
+    cancel->setFocus(Qt::OtherFocusReason);
+    const auto* surfaces = dynamic_cast<const ThemeSurfaces*>(m_widget.get());
+    DialogLook::place(box, surfaces ? surfaces->dialogArea() : QRect());
 }
 
 void GreeterHost::show(QWidget* window)

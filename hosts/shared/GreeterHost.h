@@ -4,6 +4,7 @@
 
 #include "HostSetup.h"
 #include "ScreenCoverage.h"
+#include "ShutdownAction.h"
 
 #include <QList>
 #include <QMessageBox>
@@ -91,6 +92,10 @@ private:
     BaseThemeWidget* createTheme(const QString& themeDir, const QString& plugin) const;
     void connectMessages(BaseThemeWidget* widget);
     void showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, const QString& message);
+    /// Runs @p start (a session) once the message standing, if any, was read.
+    void startAfterReading(std::function<void()> start);
+    /// Asks whether to shut down or restart (@p action) while @p openSessions sessions are open; @p go does it.
+    void confirmPower(ShutdownAction action, int openSessions, std::function<void()> go);
     void show(QWidget* window);
     /// The theme's background for another monitor: composed for its size where the theme can.
     QImage backgroundImage(const QSize& size, double ratio) const;

@@ -15,6 +15,8 @@
 #include "ShutdownManager.h"
 #include "UsersManager.h"
 
+#include <QPointer>
+
 QString HostBackend::unreachableText()
 {
     return tr("The display manager cannot be reached.");
@@ -49,6 +51,41 @@ void HostBackend::stop()
         return;
     m_stopped = true;
     whenStopped();
+}
+
+namespace
+{
+
+/// Shutting down or restarting ends the sessions of everyone logged in, with their unsaved
+/// work; sleep keeps them.
+bool endsSessions(ShutdownAction action)
+{
+    return action == ShutdownAction::Shutdown || action == ShutdownAction::Reboot;
+}
+
+} // namespace
+
+void HostBackend::confirmPower(ShutdownAction action, int openSessions, std::function<void()> go)
+{
+    if (endsSessions(action) && openSessions > 0 && m_powerConfirmation)
+        m_powerConfirmation(action, openSessions, std::move(go));
+    else
+        go();
+}
+
+std::function<void()> HostBackend::throughGate(std::function<void()> start)
+{
+    return [this, start = std::move(start)] {
+        if (!m_sessionGate) {
+            start();
+            return;
+        }
+        // The gate may hold the start past a stop (the screen going to sleep): then nothing starts.
+        m_sessionGate([backend = QPointer<HostBackend>(this), start] {
+            if (backend && !backend->isStopped())
+                start();
+        });
+    };
 }
 
 void HostBackend::followSessionChoice(GreeterManagers* managers)
@@ -145,11 +182,25 @@ void HostBackend::answerPowerRequests(GreeterManagers* managers, std::function<b
     connect(shutdown, &ShutdownManager::shutdownRequest, this, [this, act](ShutdownAction action) {
         if (isStopped())
             return;
+        const auto go = [this, act, action] {
+            if (isStopped())
+                return;
+            OffThread::run(
+                this, [act, action] { return act(action); },
+                [action](bool done) {
+                    if (!done)
+                        reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));
+                });
+        };
+        if (!endsSessions(action) || !m_powerConfirmation) {
+            go();
+            return;
+        }
         OffThread::run(
-            this, [act, action] { return act(action); },
-            [action](bool done) {
-                if (!done)
-                    reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));
+            this, [] { return LogindSeat::openUserSessions(); },
+            [this, action, go](int open) {
+                if (!isStopped())
+                    confirmPower(action, open, go);
             });
     });
 }

@@ -29,6 +29,17 @@ public:
     void stop();
     /// Ends the login in progress as a failure, so that the theme unlocks its controls; none: nothing.
     virtual void cancelLogin() { }
+    /**
+     * What runs between a login that went through and its session: @p gate gets the start and
+     * calls it when it is time (the host lets the user read what PAM said first). Without a
+     * gate the session starts at once.
+     */
+    void setSessionGate(std::function<void(std::function<void()> start)> gate) { m_sessionGate = std::move(gate); }
+    /// Asks the user before a shutdown or restart while @p openSessions users' sessions are open on the machine; @p go
+    /// carries it out.
+    using PowerConfirmation = std::function<void(ShutdownAction action, int openSessions, std::function<void()> go)>;
+    /// Without one, power actions are carried out at once.
+    void setPowerConfirmation(PowerConfirmation confirm) { m_powerConfirmation = std::move(confirm); }
 
     /// The manager of type @p T in @p managers, or null.
     template<typename T>
@@ -51,6 +62,13 @@ protected:
     static QString sessionNotStartedText(const QString& session);
 
     bool isStopped() const { return m_stopped; }
+    /**
+     * Runs @p go for the power @p action at once, or, for a shutdown or restart while
+     * @p openSessions users' sessions are open, once the user confirms (see setPowerConfirmation()).
+     */
+    void confirmPower(ShutdownAction action, int openSessions, std::function<void()> go);
+    /// @p start, run through the session gate (see setSessionGate()).
+    std::function<void()> throughGate(std::function<void()> start);
     /// What a backend lets go of when it stops (secrets it holds, filters it installed).
     virtual void whenStopped() { }
     /// Keeps the session the theme chooses for the next login, from the sessions manager of @p managers.
@@ -86,6 +104,8 @@ protected:
 
 private:
     bool m_stopped = false;
+    std::function<void(std::function<void()> start)> m_sessionGate;
+    PowerConfirmation m_powerConfirmation;
     QString m_nextSession; ///< chosen through the theme
     QString m_shownUser; ///< the user the screen shows now, for an early login
 };

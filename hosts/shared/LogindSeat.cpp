@@ -117,6 +117,36 @@ DpyDescriptions LogindSeat::sessions()
     return sessions;
 }
 
+int LogindSeat::openUserSessions()
+{
+    // Every user's session on the machine, on any seat or none (a remote login's): the greeter's
+    // own is of the class "greeter", and one that is closing has no one working in it.
+    const QDBusMessage reply = call(managerPath, managerInterface, QStringLiteral("ListSessions"), {});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+    QStringList paths;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString id, user, seat;
+        uint uid = 0;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> id >> uid >> user >> seat >> path;
+        argument.endStructure();
+        paths << path.path();
+    }
+    argument.endArray();
+    int open = 0;
+    for (const QString& path : qAsConst(paths)) {
+        const QVariantMap values = properties(path, sessionInterface);
+        if (values.value(QStringLiteral("Class")).toString() == QLatin1String("user")
+            && values.value(QStringLiteral("State")).toString() != QLatin1String("closing"))
+            ++open;
+    }
+    return open;
+}
+
 bool LogindSeat::switchTo(int vt, QString* error)
 {
     const QString seat = seatPath();

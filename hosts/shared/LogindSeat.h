@@ -25,6 +25,8 @@ public:
     static bool hasTerminals();
     /// The users' graphical and console sessions of this seat that run on a virtual terminal.
     static DpyDescriptions sessions();
+    /// How many users' sessions are open on the machine, on any seat or remote; 0 when unknown.
+    static int openUserSessions();
     static bool switchTo(int vt, QString* error);
     static bool hybridSleep();
     /// Whether logind lets this greeter's user shut down or restart without a password.

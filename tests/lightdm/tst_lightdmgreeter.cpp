@@ -203,9 +203,11 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
             return false;
         }
     } else if (verb == QLatin1String("silent")) {
-        // Nothing may start a login for that long.
-        if (daemon.waitFor(Daemon::Authenticate, nullptr, rest.toInt())) {
-            qWarning("%s: the greeter started a login", qPrintable(step));
+        // Nothing may start a login ("silent MS") or a session ("silent session MS") for that long.
+        const bool session = rest.startsWith(QLatin1String("session "));
+        if (daemon.waitFor(session ? Daemon::StartSession : Daemon::Authenticate, nullptr,
+                rest.section(QLatin1Char(' '), -1).toInt())) {
+            qWarning("%s: the greeter started too soon", qPrintable(step));
             return false;
         }
     } else if (verb == QLatin1String("scan")) {
@@ -223,6 +225,13 @@ bool LightDmGreeterTest::run(Daemon& daemon, const QString& step)
             }
         }
     } else if (verb == QLatin1String("logind")) {
+        // "logind called METHOD yes|no": whether the greeter called METHOD (within 3 s for yes).
+        if (rest.startsWith(QLatin1String("called "))) {
+            const QByteArray question = rest.section(QLatin1Char(' '), 0, 1).toUtf8();
+            const QByteArray expected = rest.section(QLatin1Char(' '), 2).toUtf8();
+            const bool yes = m_bus && QTest::qWaitFor([&] { return m_bus->logindSignal(question) == "yes"; }, 3000);
+            return yes == (expected == "yes");
+        }
         // A sleep goes on only once the greeter has wiped and given back its inhibitor.
         const QByteArray expected = rest == QLatin1String("sleep") ? "released" : "sent";
         return m_bus && m_bus->logindSignal(rest.toUtf8()) == expected;
@@ -403,6 +412,22 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("expect session plasma"),
                   QStringLiteral("scan Olden-Sentinel-52|Newer-Sentinel-63|Wrong-Sentinel-41") }
         << QStringLiteral("Newer-Sentinel-63");
+    // Shutting down asks first while other users are logged in (Enter keeps their work), and
+    // goes at once when nobody is.
+    const QString power
+        = QStringLiteral("--logind=CanPowerOff=yes,CanReboot=yes,PowerOff=empty,Reboot=empty,ListSessions=sessions:");
+    QTest::newRow("shut down: two sessions open, asked")
+        << QStringList { power + QLatin1Char('2') } << hidden
+        << QStringList { QStringLiteral("wait 800"), QStringLiteral("key alt+s"), QStringLiteral("keyboard Shut down"),
+               QStringLiteral("key Return"), QStringLiteral("logind called PowerOff no"), QStringLiteral("key alt+s"),
+               QStringLiteral("keyboard Shut down"), QStringLiteral("key shift+Tab space"),
+               QStringLiteral("logind called PowerOff yes") }
+        << QString();
+    QTest::newRow("shut down: nobody logged in, at once")
+        << QStringList { power + QLatin1Char('0') } << hidden
+        << QStringList { QStringLiteral("wait 800"), QStringLiteral("key alt+s"),
+               QStringLiteral("logind called PowerOff yes") }
+        << QString();
     // Sleep and a switch to another terminal empty the field and end the login in progress.
     QTest::newRow("sleep empties the field")
         << QStringList { QStringLiteral("--logind") } << hidden
@@ -483,6 +508,13 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("expect answer 2468"), QStringLiteral("end ok"),
                   QStringLiteral("expect session plasma") }
                                     << QStringLiteral("Secret-Pass1");
+    // PAM's note in a login that goes through stays readable before the session replaces it.
+    QTest::newRow("a note before the session") << QStringList() << hidden
+                                               << logIn(QStringLiteral("Secret-Pass1"))
+            + QStringList { QStringLiteral("expect answer Secret-Pass1"),
+                  QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
+                  QStringLiteral("silent session 2500"), QStringLiteral("expect session plasma") }
+                                               << QStringLiteral("Secret-Pass1");
     // With a fingerprint reader the login starts when kim is shown: the reader's words are a
     // line (the screen keeps the keyboard), a finger for kim, whom the screen chose, waits for
     // Enter; a password typed meanwhile goes as soon as PAM asks; one Enter in all.
@@ -590,10 +622,13 @@ void LightDmGreeterTest::conversation()
         environment.insert(QStringLiteral("VESTIBULE_SYSTEM_ROOT"), root);
     }
     m_bus.reset();
-    if (arguments.removeAll(QStringLiteral("--logind"))) {
+    // "--logind" or "--logind=METHOD=ANSWER,..." for answers beyond the sleep questions'.
+    if (const int at = arguments.indexOf(QRegularExpression(QStringLiteral("--logind(=.*)?"))); at >= 0) {
+        const QStringList answers
+            = arguments.takeAt(at).section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
         m_bus = std::make_unique<PrivateSystemBus>();
         QVERIFY(m_bus->start());
-        QVERIFY(m_bus->startLogind(QStringLiteral(FAKE_LOGIN1), QStringList()));
+        QVERIFY(m_bus->startLogind(QStringLiteral(FAKE_LOGIN1), QStringList(), answers));
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), PrivateSystemBus::address());
         environment.insert(QStringLiteral("XDG_SESSION_ID"), QStringLiteral("c1"));
     }

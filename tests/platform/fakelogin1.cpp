@@ -12,10 +12,12 @@
 // other end and sees when it is closed) or any other word, sent as the string answer. Methods not
 // named, other objects and other interfaces get the bus' usual "unknown" errors; "*=ANSWER"
 // answers every method of every object and interface so, as a service that has hung would
-// with "*=silent". Prints
+// with "*=silent". "ListSessions=sessions:N" lists N users' sessions (and the greeter's own),
+// whose Properties.GetAll tells their class and state as logind does. Prints
 // "ready" once NAME is owned and runs until it is killed or the bus goes away.
 //
-// Lines on its standard input send logind's signals: "sleep" (PrepareForSleep true), "wake"
+// A line "called METHOD" on its standard input is answered "yes" when METHOD of any object was
+// called, "no" when not. Lines on its standard input send logind's signals: "sleep" (PrepareForSleep true), "wake"
 // (PrepareForSleep false) and "activate ID" (seat0's ActiveSession changes to session ID); each
 // is answered by "sent". A "sleep" while descriptors it gave out are open waits, as logind
 // does, up to 5 s for them to be closed, and answers "released" when they were, "held" when not.
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,9 @@ void sendAndUnref(DBusConnection* connection, DBusMessage* message)
         dbus_message_unref(message);
     }
 }
+
+/// The methods called so far.
+std::set<std::string> called;
 
 /// The ends kept of the descriptors given out: each reads end-of-file once its holder has closed it.
 std::vector<int> givenOut;
@@ -67,8 +73,72 @@ bool allReleased(int ms)
     return givenOut.empty();
 }
 
+/// Appends a dictionary entry @p key of the string @p value to @p dictionary.
+void appendEntry(DBusMessageIter* dictionary, const char* key, const char* value)
+{
+    DBusMessageIter entry, variant;
+    dbus_message_iter_open_container(dictionary, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_STRING, &value);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(dictionary, &entry);
+}
+
+/**
+ * Answers ListSessions with @p count users' sessions "u1".. and the greeter's "c1", and GetAll of
+ * a session object with its class and state; true when @p call was one of those.
+ */
+bool answerSessions(DBusConnection* connection, DBusMessage* call, int count)
+{
+    const std::string sessionPrefix = std::string(managerPath) + "/session/";
+    const std::string path = dbus_message_get_path(call) ? dbus_message_get_path(call) : "";
+    DBusMessage* reply = nullptr;
+    DBusMessageIter args, array;
+    if (path == managerPath && dbus_message_is_method_call(call, managerInterface, "ListSessions")) {
+        reply = dbus_message_new_method_return(call);
+        dbus_message_iter_init_append(reply, &args);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "(susso)", &array);
+        for (int i = 0; i <= count; ++i) {
+            const std::string id = i == 0 ? "c1" : "u" + std::to_string(i);
+            const std::string user = i == 0 ? "lightdm" : "user" + std::to_string(i);
+            const std::string object = sessionPrefix + id;
+            const char *idText = id.c_str(), *userText = user.c_str(), *seat = "seat0", *objectText = object.c_str();
+            const dbus_uint32_t uid = 1000 + i;
+            DBusMessageIter session;
+            dbus_message_iter_open_container(&array, DBUS_TYPE_STRUCT, nullptr, &session);
+            dbus_message_iter_append_basic(&session, DBUS_TYPE_STRING, &idText);
+            dbus_message_iter_append_basic(&session, DBUS_TYPE_UINT32, &uid);
+            dbus_message_iter_append_basic(&session, DBUS_TYPE_STRING, &userText);
+            dbus_message_iter_append_basic(&session, DBUS_TYPE_STRING, &seat);
+            dbus_message_iter_append_basic(&session, DBUS_TYPE_OBJECT_PATH, &objectText);
+            dbus_message_iter_close_container(&array, &session);
+        }
+        dbus_message_iter_close_container(&args, &array);
+    } else if (path.rfind(sessionPrefix, 0) == 0
+        && dbus_message_is_method_call(call, "org.freedesktop.DBus.Properties", "GetAll")) {
+        reply = dbus_message_new_method_return(call);
+        dbus_message_iter_init_append(reply, &args);
+        dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &array);
+        const bool greeter = path == sessionPrefix + "c1";
+        appendEntry(&array, "Class", greeter ? "greeter" : "user");
+        appendEntry(&array, "State", greeter ? "active" : "online");
+        dbus_message_iter_close_container(&args, &array);
+    } else {
+        return false;
+    }
+    sendAndUnref(connection, reply);
+    return true;
+}
+
 void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::string, std::string>& answers)
 {
+    if (const char* member = dbus_message_get_member(call))
+        called.insert(member);
+    if (const auto listed = answers.find("ListSessions"); listed != answers.end()
+        && listed->second.rfind("sessions:", 0) == 0
+        && answerSessions(connection, call, std::stoi(listed->second.substr(9))))
+        return;
     auto found = answers.find("*");
     if (found == answers.end()) {
         if (std::strcmp(dbus_message_get_path(call), managerPath) != 0) {
@@ -111,6 +181,11 @@ void answer(DBusConnection* connection, DBusMessage* call, const std::map<std::s
 /// Sends the signal a line of standard input asks for.
 void emitSignal(DBusConnection* connection, const std::string& line)
 {
+    if (line.rfind("called ", 0) == 0) {
+        std::printf("%s\n", called.count(line.substr(7)) ? "yes" : "no");
+        std::fflush(stdout);
+        return;
+    }
     DBusMessage* signal = nullptr;
     const bool sleep = line == "sleep";
     const bool held = !givenOut.empty();

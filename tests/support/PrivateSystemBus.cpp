@@ -142,7 +142,7 @@ QByteArray PrivateSystemBus::logindSignal(const QByteArray& command)
     return m_logind ? m_logind->ask(command) : QByteArray();
 }
 
-bool PrivateSystemBus::startLogind(const QString& fakeLogind, const QStringList& replies)
+bool PrivateSystemBus::startLogind(const QString& fakeLogind, const QStringList& replies, const QStringList& answers)
 {
     const QStringList methods { QStringLiteral("CanSuspend"), QStringLiteral("CanHybridSleep"),
         QStringLiteral("CanHibernate") };
@@ -152,6 +152,7 @@ bool PrivateSystemBus::startLogind(const QString& fakeLogind, const QStringList&
         if (!replies.at(i).isNull())
             arguments << methods.at(i) + QLatin1Char('=') + replies.at(i);
     }
+    arguments << answers;
     m_logind = std::make_unique<ChildProcess>();
     // It prints "ready" once it owns the name, so later calls never race its start.
     return m_logind->start(fakeLogind, arguments) == "ready";

@@ -56,8 +56,9 @@ public:
     /**
      * Starts @p fakeLogind (tests/platform/fakelogin1) answering CanSuspend, CanHybridSleep
      * and CanHibernate with @p replies in that order; a null reply leaves the method out.
+     * @p answers are further "METHOD=ANSWER"s.
      */
-    bool startLogind(const QString& fakeLogind, const QStringList& replies);
+    bool startLogind(const QString& fakeLogind, const QStringList& replies, const QStringList& answers = {});
     /**
      * Starts @p fakeLogind owning @p name and answering with @p answers ("METHOD=ANSWER", or
      * "*=silent" for a service that never answers); it runs as long as this bus.
@@ -65,7 +66,8 @@ public:
     bool startStandIn(const QString& fakeLogind, const QString& name, const QStringList& answers);
     /**
      * Has the fake logind send a signal ("sleep", "wake", "activate ID"); its answer once sent:
-     * "sent", or for a sleep while an inhibitor is out, "released" or "held" (see fakelogin1).
+     * "sent", or for a sleep while an inhibitor is out, "released" or "held" (see fakelogin1);
+     * "called METHOD" is answered "yes" or "no".
      */
     QByteArray logindSignal(const QByteArray& command);
     /// The address clients of this bus connect to.
