@@ -78,5 +78,17 @@
         <source>Request</source>
         <translation>Запрос</translation>
     </message>
+    <message>
+        <source>No on-screen keyboard is configured.</source>
+        <translation>Экранная клавиатура не настроена.</translation>
+    </message>
+    <message>
+        <source>The on-screen keyboard &quot;%1&quot; is not installed.</source>
+        <translation>Экранная клавиатура «%1» не установлена.</translation>
+    </message>
+    <message>
+        <source>The on-screen keyboard &quot;%1&quot; could not be used: %2</source>
+        <translation>Не удалось запустить экранную клавиатуру «%1»: %2</translation>
+    </message>
 </context>
 </TS>

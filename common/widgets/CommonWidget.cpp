@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -192,10 +193,37 @@ void CommonWidget::resetFocus()
     d->m_actionsToolButton->clearFocus();
 }
 
+namespace
+{
+
+/// The controls that take the keyboard by Tab under @p layout, in the order they stand in it.
+void collectTabStops(const QLayout* layout, QList<QWidget*>& stops)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                stops << widget;
+            else
+                collectTabStops(widget->layout(), stops);
+        } else {
+            collectTabStops(item->layout(), stops);
+        }
+    }
+}
+
+} // namespace
+
 void CommonWidget::insertWidgetToTabOrder(QWidget* widget)
 {
-    const QList<QWidget*> chain { d->m_menusWidget, widget, d->m_virtualKeyboardToolButton, d->m_rebootToolButton,
-        d->m_suspendToolButton, d->m_shutdownToolButton };
+    // After the login area the bar's controls come in the order they stand in the bar's form,
+    // as the eye reads them across the screen; each control Qt would reach next without a
+    // layout of the bar's (a form without one) stays where it was.
+    QList<QWidget*> chain { d->m_menusWidget, widget };
+    collectTabStops(d->m_menusWidget->layout(), chain);
+    if (chain.size() == 2)
+        chain << d->m_virtualKeyboardToolButton << d->m_rebootToolButton << d->m_suspendToolButton
+              << d->m_shutdownToolButton;
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
 }

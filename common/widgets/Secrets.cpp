@@ -230,6 +230,16 @@ protected:
             if (auto* field = qobject_cast<QLineEdit*>(watched); field && !m_watches.contains(field))
                 guard(field);
             break;
+        case QEvent::KeyPress:
+            // A command key that is no shortcut would type its letter (QLineEdit types Alt+Y as
+            // "y"): in a field that hides its text, unseen, before the password.
+            if (auto* field = qobject_cast<QLineEdit*>(watched); field && hidesText(field)) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if ((key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key->text().isEmpty()
+                    && key->text().front().isPrint())
+                    return true;
+            }
+            break;
         case QEvent::InputMethodQuery:
             if (auto* field = qobject_cast<QLineEdit*>(watched);
                 field && hidesText(field) && field->testAttribute(Qt::WA_InputMethodEnabled)) {
@@ -412,9 +422,15 @@ void screenHiddenText(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(self);
 }
 
-/// Whether @p event types a character: its text holds one that is printed, not a control.
+/**
+ * Whether @p event types a character: its text holds one that is printed, not a control, and no
+ * Ctrl, Alt or Meta is held: those make commands and shortcuts (Alt+Y opens the session menu),
+ * which never type into a field that hides its text.
+ */
 bool typesCharacter(const QKeyEvent* event)
 {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QString text = event->text();
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }

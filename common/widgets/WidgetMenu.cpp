@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
+#include <utility>
+
 WidgetMenu::WidgetMenu(QWidget* parent, QToolButton* button)
     : QMenu(parent)
     , m_button(button)
@@ -37,6 +39,9 @@ void WidgetMenu::toolButtonPressed()
         hide();
         return;
     }
+    // A shortcut pressed while typing opens the menu and gives the keyboard back afterwards;
+    // a click on the button leaves it at the button.
+    m_returnFocus = byShortcut ? QApplication::focusWidget() : nullptr;
     showAtButton();
     if (byShortcut)
         focusFirstAction();
@@ -66,7 +71,14 @@ void WidgetMenu::performAboutToHide()
 
 void WidgetMenu::keyPressEvent(QKeyEvent* event)
 {
+    // A modifier alone closes a menu of a menu bar; this one stays, also when the Alt of the
+    // shortcut that opened it arrives late (a screen reader that listens to keys holds them).
+    if (event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta || event->key() == Qt::Key_AltGr) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        m_returnFocus = nullptr;
         hide();
         m_button->setFocus(Qt::TabFocusReason);
     }
@@ -88,7 +100,12 @@ void WidgetMenu::hideEvent(QHideEvent* event)
     // follows in the tab chain rather than to the button the menu belongs to.
     const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
     QMenu::hideEvent(event);
-    if (hadFocus && m_button->isVisible() && m_button->isEnabled())
+    QWidget* back = std::exchange(m_returnFocus, nullptr);
+    if (!hadFocus)
+        return;
+    if (back && back->isVisible() && back->isEnabled())
+        back->setFocus(Qt::OtherFocusReason);
+    else if (m_button->isVisible() && m_button->isEnabled())
         m_button->setFocus(Qt::OtherFocusReason);
 }
 

@@ -5,6 +5,7 @@
 #include "vestibule_common_export.h"
 
 #include <QMenu>
+#include <QPointer>
 
 class QToolButton;
 
@@ -51,4 +52,6 @@ private:
 
     QToolButton* m_button = nullptr;
     bool m_openedByShortcut = false;
+    /// Where the keyboard was when a shortcut opened the menu (the password field): it goes back there.
+    QPointer<QWidget> m_returnFocus;
 };

@@ -583,14 +583,21 @@ void TestAccessibility::keyboardAlone_data()
         << strings({ "loginRequest user=kim", "sessionStart user=kim" });
     QTest::newRow("session menu")
         << kim << QStringList()
-        << strings({ "key alt+y", "focused Plasma", "key Return", "described Chosen: Plasma", "key Tab Tab Tab",
-               "focused Password", "type kim", "key Return" })
+        << strings({ "type k", "key alt+y", "focused Plasma", "key Return", "focused Password", "type im",
+               "key Return" })
         << strings({ "sessionStart session=plasma" });
     QTest::newRow("layout button")
         << QByteArray(kim + "keyboard_layouts: [us, ru]\n") << strings({ "--set-layouts" })
-        << strings({ "key shift+Tab shift+Tab", "focused Keyboard layout", "key space",
+        << strings({ "key Tab Tab Tab", "focused Keyboard layout", "key space",
                "described Current layout: RU", "key space", "described Current layout: EN" })
         << QStringList();
+    // What is typed while a wrong password is checked and in the pause after is kept: the next
+    // password, then Tab to the login button, pressed once the screen unlocks.
+    QTest::newRow("typed during the failure pause")
+        << kim << QStringList()
+        << strings({ "type nope", "key Return", "wait 300", "type kim", "key Tab", "wait 2800", "focused Log in",
+               "key space" })
+        << strings({ "loginFailed", "sessionStart user=kim" });
     QTest::newRow("power menu")
         << QByteArray(kim + "shutdown_allowed: true\n") << QStringList()
         << strings({ "key alt+o", "down to Shutdown", "key Return" })

@@ -19,6 +19,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -641,10 +642,11 @@ void CommonWidgetTest::shortcutsOpenAndTrigger()
     QVERIFY(!bar.sessionsMenu()->isVisible());
     QCOMPARE(changed.count(), 1);
     QCOMPARE(bar.widget->selectedSessionType(), QStringLiteral("plasma"));
-    QVERIFY(bar.find("sessionsToolButton")->hasFocus());
+    // The keyboard is back where the shortcut was pressed: what is typed next is the password.
+    QVERIFY(bar.password->hasFocus());
 
-    // Alt+O opens the actions menu with the keyboard in it; Escape closes it and leaves the
-    // focus on its button.
+    // Alt+O opens the actions menu with the keyboard in it; Escape closes it and gives the
+    // keyboard back to the field too.
     QToolButton* actions = bar.find("actionsToolButton");
     QTest::keyClick(bar.password, Qt::Key_O, Qt::AltModifier);
     QVERIFY(bar.actionsMenu()->isVisible());
@@ -652,11 +654,10 @@ void CommonWidgetTest::shortcutsOpenAndTrigger()
     QCOMPARE(bar.actionsMenu()->activeAction(), &reboot);
     QTest::keyClick(bar.actionsMenu(), Qt::Key_Escape);
     QVERIFY(!bar.actionsMenu()->isVisible());
-    QVERIFY(actions->hasFocus());
+    QVERIFY(bar.password->hasFocus());
 
     // A menu opened by the mouse leaves the focus where it was; Alt+O then closes it.
     QTRY_VERIFY(!actions->isDown());
-    bar.password->setFocus();
     QTest::mouseClick(actions, Qt::LeftButton);
     QVERIFY(bar.actionsMenu()->isVisible());
     QVERIFY(bar.password->hasFocus());
@@ -670,14 +671,29 @@ void CommonWidgetTest::tabChainRunsThroughTheLoginArea()
     bar.widget->insertWidgetToTabOrder(bar.password);
     QVERIFY(bar.showActive());
     bar.password->setFocus();
+    // From the login area Tab goes across the bar as it stands on the screen, left to right,
+    // reaching every control that shows, and back into the login area.
     QStringList visited;
-    for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
+    int lastX = -1;
+    for (QWidget* focus = bar.password; visited.size() < 12;) {
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (focus == bar.password)
+            break;
+        visited << focus->objectName();
+        const int x = focus->mapTo(&bar.window, QPoint(0, 0)).x();
+        QVERIFY2(x > lastX, qPrintable(visited.join(QLatin1Char(' '))));
+        lastX = x;
     }
-    QCOMPARE(visited,
-        (QStringList { QStringLiteral("virtualKeyboardToolButton"), QStringLiteral("rebootToolButton"),
-            QStringLiteral("suspendToolButton"), QStringLiteral("shutdownToolButton") }));
+    QStringList shown;
+    for (const QToolButton* button : bar.widget->findChildren<QToolButton*>()) {
+        if (button->isVisible() && (button->focusPolicy() & Qt::TabFocus))
+            shown << button->objectName();
+    }
+    std::sort(shown.begin(), shown.end());
+    QStringList reached = visited;
+    std::sort(reached.begin(), reached.end());
+    QCOMPARE(reached, shown);
 }
 
 void CommonWidgetTest::russianCatalogueReachesFormAndMarker()

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void shortListOrGrid_data();
     void shortListOrGrid();
     void gridCellsComeAfterTheFirstFrame();
+    void gridOutOfSightFollowsPageAndFilter();
     void emptyListsHideOrShowTheTokenMessage();
     void pages_data();
     void pages();
@@ -109,6 +110,27 @@ void LoginWidgetUserListsTest::gridCellsComeAfterTheFirstFrame()
     QVERIFY(QTest::qWaitForWindowExposed(&f.widget));
     QTRY_COMPARE(cellNames(grid).size(), 4);
     QCOMPARE(f.widget.currentCommonWidgetPage(), LoginWidget::LoginPage);
+}
+
+void LoginWidgetUserListsTest::gridOutOfSightFollowsPageAndFilter()
+{
+    // The grid is made while the login page shows; its page and its filter change out of sight.
+    LoginWidgetFixture f;
+    f.widget.setUsers(numberedUsers(10), false);
+    f.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.widget));
+    auto* grid = f.child<QTableWidget>("allUsersTableWidget");
+    QTRY_COMPARE(cellNames(grid).size(), 4);
+    f.widget.setUsersPage(2);
+    QCOMPARE(gridNames(f), (QStringList { QStringLiteral("user08"), QStringLiteral("user09") }));
+    f.widget.setCurrentCommonWidgetPage(LoginWidget::LoginPage);
+    f.widget.setUsersPage(1);
+    f.widget.setCurrentCommonWidgetPage(LoginWidget::AllUsersPage);
+    QCOMPARE(cellNames(grid).size(), 4);
+    QCOMPARE(cellNames(grid).constFirst(), QStringLiteral("user04"));
+    f.widget.setCurrentCommonWidgetPage(LoginWidget::LoginPage);
+    f.widget.filterChanged(QStringLiteral("09"));
+    QCOMPARE(gridNames(f), QStringList { QStringLiteral("user09") });
 }
 
 void LoginWidgetUserListsTest::emptyListsHideOrShowTheTokenMessage()

@@ -109,7 +109,7 @@ void ThemeWidget::loginFailedTimerTimeout()
 
 void ThemeWidget::virtualKeyboardErrorHandle(QString error)
 {
-    emit showMessageError(error);
+    emit showMessageError(keyboardFailureText(error));
 }
 
 void ThemeWidget::sleepHandle()

@@ -11,6 +11,7 @@
 #include "ConnectionManager.h"
 #include "DialogLook.h"
 #include "FormObjects.h"
+#include "HeldKeys.h"
 #include "KeyboardManager.h"
 #include "LocalAuthManager.h"
 #include "LoginWidget.h"
@@ -21,6 +22,7 @@
 #include "ShutdownManager.h"
 #include "ThemeWidgetCreator.h"
 #include "Utils.h"
+#include "VirtualKeyboardManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,11 +38,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTranslator>
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace
 {
@@ -91,8 +95,15 @@ private:
         const int frame = m_line->width() - m_line->contentsRect().width();
         const int oneLine = m_line->fontMetrics().horizontalAdvance(m_line->text()) + frame + 2;
         const int width = std::min(oneLine, std::min(m_maxWidth, m_room->width()));
+        const int height = m_line->heightForWidth(width);
+        // A message that takes two lines (in a longer language, on a narrow screen) gets the
+        // room of two, from the start: it never covers what follows, and nothing moves when it shows.
+        if (height > 0 && m_room->height() != height) {
+            m_room->setFixedHeight(height);
+            return;
+        }
         const QRect room = m_room->geometry();
-        m_line->setGeometry(room.left() + (room.width() - width) / 2, room.top(), width, m_line->heightForWidth(width));
+        m_line->setGeometry(room.left() + (room.width() - width) / 2, room.top(), width, height);
         m_line->raise();
     }
 
@@ -355,7 +366,23 @@ void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(commonWidget);
-    Utils::findWidget<QGridLayout*>(QLatin1String(FormObjects::centralGridLayout), this)->addWidget(loginWidget);
+    // The login area takes the first cell of the central grid that the form leaves empty,
+    // row by row: spacers in the cells around it place it on the screen. A grid with no empty
+    // cell gets it after its last item.
+    auto* area = Utils::findWidget<QGridLayout*>(QLatin1String(FormObjects::centralGridLayout), this);
+    const auto emptyCell = [area]() -> std::optional<std::pair<int, int>> {
+        for (int row = 0; row < area->rowCount(); ++row) {
+            for (int column = 0; column < area->columnCount(); ++column) {
+                if (area->count() > 0 && !area->itemAtPosition(row, column))
+                    return std::make_pair(row, column);
+            }
+        }
+        return std::nullopt;
+    }();
+    if (emptyCell)
+        area->addWidget(loginWidget, emptyCell->first, emptyCell->second);
+    else
+        area->addWidget(loginWidget);
     if (loginWidgetInTabOrder)
         commonWidget->insertWidgetToTabOrder(loginWidget);
 
@@ -464,6 +491,12 @@ void ThemeWidgetCore::sendLoginRequest(const AuthData& data)
     loginWidget->enableLoginWidgets(false);
     commonWidget->lockAllControls(true);
     commonWidget->resetFocus();
+    // What is typed while the screen is locked reaches the screen when it unlocks.
+    if (!m_heldKeys) {
+        m_heldKeys = new HeldKeys(this);
+        connect(localAuthManager, &LocalAuthManager::successLogin, m_heldKeys, &HeldKeys::drop);
+    }
+    m_heldKeys->hold(window());
     const QString sessionType = commonWidget->selectedSessionType();
     if (!sessionType.isEmpty())
         sessionsManager->setNextSessionType(sessionType);
@@ -486,6 +519,9 @@ void ThemeWidgetCore::endFailurePause()
     loginWidget->clearPassword();
     loginWidget->enableLoginWidgets(true);
     loginWidget->setFocusOnPassword();
+    // From the field on, the keys typed meanwhile go where the user sent them.
+    if (m_heldKeys)
+        m_heldKeys->release();
 }
 
 void ThemeWidgetCore::requestShutdown(ShutdownAction action)
@@ -583,6 +619,20 @@ QRect ThemeWidgetCore::dialogArea() const
     }
     area.setTop(qMin(top, area.center().y()));
     return area;
+}
+
+QString ThemeWidgetCore::keyboardFailureText(const QString& processText) const
+{
+    const QString program = virtualKeyboardManager ? virtualKeyboardManager->program() : QString();
+    if (program.isEmpty())
+        return tr("No on-screen keyboard is configured.");
+    // The system's own words ("execvp: No such file or directory") say nothing to the person at
+    // the screen when the program is simply not installed.
+    const bool installed = program.contains(QLatin1Char('/')) ? QFileInfo(program).isExecutable()
+                                                              : !QStandardPaths::findExecutable(program).isEmpty();
+    if (!installed)
+        return tr("The on-screen keyboard \"%1\" is not installed.").arg(program);
+    return tr("The on-screen keyboard \"%1\" could not be used: %2").arg(program, processText);
 }
 
 void ThemeWidgetCore::showPamError(const QString& message)

@@ -31,6 +31,7 @@
 class BackgroundComposer;
 class BackgroundWidget;
 class CommonWidget;
+class HeldKeys;
 class ConnectionManager;
 class ConsoleAuthManager;
 class KeyboardManager;
@@ -86,6 +87,8 @@ protected:
 
     /// Copies the host's records, stores the registry and installs the theme's catalogues.
     void beginSetup(const ThemeDescription& description, GreeterManagers* managers, const SystemInfo& systemInfo);
+    /// What the user is told when the on-screen keyboard fails, from the process' own @p processText.
+    QString keyboardFailureText(const QString& processText) const;
     /// Reads settings.yaml; a missing or broken file leaves the theme without settings.
     void loadThemeSettings();
     /// The session map with each session's alias from settings.yaml for the host's language.
@@ -199,5 +202,6 @@ private:
     QHash<QObject*, QPointer<QWidget>> m_focusBefore;
     /// The fingerprint lines, one under each page's password field, made when first needed.
     QList<QPointer<QLabel>> m_fingerprintLines;
+    HeldKeys* m_heldKeys = nullptr; ///< keys typed while a login locks the screen
     bool m_fingerprintLinesMade = false;
 };

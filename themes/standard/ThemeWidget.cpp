@@ -76,7 +76,8 @@ void ThemeWidget::setup(const ThemeDescription& description, GreeterManagers* ma
 
     wireUsers();
     wireKeyboards();
-    connect(virtualKeyboardManager, &VirtualKeyboardManager::errorOccurred, this, &ThemeWidget::showMessageError);
+    connect(virtualKeyboardManager, &VirtualKeyboardManager::errorOccurred, this,
+        [this](const QString& error) { emit showMessageError(keyboardFailureText(error)); });
     shutdownManager = lookUpManager<ShutdownManager>(ShutdownManager::ID);
     wireShutdown();
     commonWidget->setPelioModeText(securityLevelText(NimbAdmin::Mode::getCurrentMode()));
