@@ -234,9 +234,11 @@ protected:
             // A command key that is no shortcut would type its letter (QLineEdit types Alt+Y as
             // "y"): in a field that hides its text, unseen, before the password.
             if (auto* field = qobject_cast<QLineEdit*>(watched); field && hidesText(field)) {
+                // Ctrl+Alt together is how some keyboards (a remote desktop's) give AltGr: it types.
                 auto* key = static_cast<QKeyEvent*>(event);
-                if ((key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key->text().isEmpty()
-                    && key->text().front().isPrint())
+                const Qt::KeyboardModifiers held = key->modifiers();
+                if ((held & (Qt::AltModifier | Qt::MetaModifier)) && !(held & Qt::ControlModifier)
+                    && !key->text().isEmpty() && key->text().front().isPrint())
                     return true;
             }
             break;
@@ -423,13 +425,15 @@ void screenHiddenText(QAccessibleEvent* event)
 }
 
 /**
- * Whether @p event types a character: its text holds one that is printed, not a control, and no
- * Ctrl, Alt or Meta is held: those make commands and shortcuts (Alt+Y opens the session menu),
- * which never type into a field that hides its text.
+ * Whether @p event types a character: its text holds one that is printed, not a control, and
+ * it is no command: Ctrl, Alt or Meta make commands and shortcuts (Alt+Y opens the session
+ * menu), which never type into a field that hides its text; Ctrl and Alt together are AltGr
+ * on some keyboards (a remote desktop's), and type.
  */
 bool typesCharacter(const QKeyEvent* event)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held && held != (Qt::ControlModifier | Qt::AltModifier))
         return false;
     const QString text = event->text();
     return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
@@ -512,6 +516,9 @@ void Secrets::wipeFields(QWidget* window)
         if (holdsSecret(field))
             wipeField(field);
     }
+    // Keys typed while a login locked the screen, held to be typed once it unlocks (a theme's).
+    for (QObject* held : window->findChildren<QObject*>(QStringLiteral("vestibuleHeldKeys")))
+        QMetaObject::invokeMethod(held, "drop");
 }
 
 void Secrets::keepAsSecret(QLineEdit* field)

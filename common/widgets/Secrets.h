@@ -40,7 +40,10 @@ VESTIBULE_COMMON_EXPORT void wipe(QByteArray& bytes);
  * A text shown at the user's request is hidden again: the next round starts hidden.
  */
 VESTIBULE_COMMON_EXPORT void wipeField(QLineEdit* field);
-/// Wipes every secret field (hidden echo, shown on request, or kept as secret) of @p window and of its children.
+/**
+ * Wipes every secret field (hidden echo, shown on request, or kept as secret) of @p window and
+ * of its children, and drops the keys a theme holds for the window while a login locks it.
+ */
 VESTIBULE_COMMON_EXPORT void wipeFields(QWidget* window);
 /**
  * Treats @p field's text as a secret whatever its echo mode (an answer typed in view, such as

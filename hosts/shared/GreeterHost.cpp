@@ -131,6 +131,11 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::forgetSecrets);
     connect(m_backend.get(), &HostBackend::sessionStarted, this, &GreeterHost::sessionStarted);
     m_backend->setSessionGate([this](std::function<void()> start) { startAfterReading(std::move(start)); });
+    // PAM's notes of the login in progress, for the time it takes to read them before its session.
+    auto* auth = HostBackend::managerOf<LocalAuthManager>(m_managers.get());
+    connect(auth, &LocalAuthManager::messageReceived, this, [this](const QString& note) { m_notes << note; });
+    connect(auth, &LocalAuthManager::loginRequest, this, [this] { m_notes.clear(); });
+    connect(auth, &LocalAuthManager::loginFailed, this, [this] { m_notes.clear(); });
     m_backend->setPowerConfirmation([this](ShutdownAction action, int openSessions, std::function<void()> go) {
         confirmPower(action, openSessions, std::move(go));
     });
@@ -248,6 +253,8 @@ void GreeterHost::connectMessages(BaseThemeWidget* widget)
 
 void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, const QString& message)
 {
+    // In a box, a note is read for as long as the box stands (see startAfterReading()).
+    m_notes.clear();
     // One box at a time: what PAM says while one stands joins it, an error makes it an error box.
     if (m_messageBox && m_messageBox->isVisible()) {
         m_messageBox->setText(m_messageBox->text() + QLatin1Char('\n') + message);
@@ -274,13 +281,18 @@ void GreeterHost::showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, c
 
 void GreeterHost::startAfterReading(std::function<void()> start)
 {
+    // What PAM said in a login that went through (a password about to expire, a server's
+    // welcome) would go with the screen: it stays until the user closes its box or has had the
+    // time to read it, whichever comes first. A theme that shows it in a line of its own (the
+    // generic theme's) keeps it for the reading time.
+    const QString notes = std::exchange(m_notes, {}).join(QLatin1Char('\n'));
     if (!m_messageBox || !m_messageBox->isVisible()) {
-        start();
+        if (notes.isEmpty())
+            start();
+        else
+            QTimer::singleShot(readingMs(notes), this, std::move(start));
         return;
     }
-    // What PAM said in a login that went through (a password about to expire, a server's
-    // welcome) would go with the screen: it stays until the user closes it or has had the
-    // time to read it, whichever comes first.
     auto pending = std::make_shared<std::function<void()>>(std::move(start));
     const auto go = [this, pending] {
         if (!*pending)
@@ -297,6 +309,9 @@ void GreeterHost::startAfterReading(std::function<void()> start)
 void GreeterHost::confirmPower(ShutdownAction action, int openSessions, std::function<void()> go)
 {
     QWidget* parent = m_widget ? static_cast<QWidget*>(m_widget.get()) : m_fallback.get();
+    // A key held down repeats its shortcut: one question at a time, the repeats are dropped.
+    if (m_powerQuestion && m_powerQuestion->isVisible())
+        return;
     const bool restart = action == ShutdownAction::Reboot;
     auto* box = new QMessageBox(QMessageBox::Warning, restart ? tr("Restart") : tr("Shut down"),
         tr("Sessions open on this computer: %1. Their unsaved work will be lost.").arg(openSessions) + QLatin1Char('\n')
@@ -309,6 +324,7 @@ void GreeterHost::confirmPower(ShutdownAction action, int openSessions, std::fun
     box->setEscapeButton(cancel);
     box->setAttribute(Qt::WA_DeleteOnClose);
     DialogLook::apply(box);
+    m_powerQuestion = box;
     connect(box, &QDialog::finished, this, [box, act, go = std::move(go)] {
         if (box->clickedButton() == act)
             go();

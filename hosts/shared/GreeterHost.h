@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -107,4 +108,6 @@ private:
     std::unique_ptr<FallbackLoginForm> m_fallback;
     std::unique_ptr<ScreenCoverage> m_coverage;
     QPointer<QMessageBox> m_messageBox; ///< the one PAM message standing
+    QPointer<QMessageBox> m_powerQuestion; ///< whether to shut down while others are logged in
+    QStringList m_notes; ///< what PAM said in the login in progress
 };

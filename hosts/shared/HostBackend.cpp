@@ -182,11 +182,11 @@ void HostBackend::answerPowerRequests(GreeterManagers* managers, std::function<b
     connect(shutdown, &ShutdownManager::shutdownRequest, this, [this, act](ShutdownAction action) {
         if (isStopped())
             return;
-        const auto go = [this, act, action] {
-            if (isStopped())
+        const auto go = [backend = QPointer<HostBackend>(this), act, action] {
+            if (!backend || backend->isStopped())
                 return;
             OffThread::run(
-                this, [act, action] { return act(action); },
+                backend.data(), [act, action] { return act(action); },
                 [action](bool done) {
                     if (!done)
                         reportOnStderr(QStringLiteral("the power action %1 was refused").arg(int(action)));

@@ -437,6 +437,15 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("expect authenticate kim"), QStringLiteral("prompt secret Password: "),
                QStringLiteral("expect answer ") }
         << QString();
+    // Keys typed in the pause after a failure are held for after it; sleep drops them.
+    QTest::newRow("sleep drops the keys held") << QStringList { QStringLiteral("--logind") } << hidden
+                                               << logIn(QStringLiteral("Wrong-Pass1"))
+            + QStringList { QStringLiteral("expect answer Wrong-Pass1"), QStringLiteral("end fail"),
+                  QStringLiteral("wait 300"), QStringLiteral("type Held-Sentinel-47"), QStringLiteral("logind sleep"),
+                  QStringLiteral("wait 2600"), QStringLiteral("key Return"), QStringLiteral("expect authenticate kim"),
+                  QStringLiteral("prompt secret Password: "), QStringLiteral("expect answer "),
+                  QStringLiteral("scan Held-Sentinel-47") }
+                                               << QString();
     QTest::newRow("switching away ends the login") << QStringList { QStringLiteral("--logind") } << hidden
                                                    << logIn(QStringLiteral("Switch-Sentinel-92"))
             + QStringList { QStringLiteral("expect answer Switch-Sentinel-92"),
@@ -515,6 +524,16 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
                   QStringLiteral("silent session 2500"), QStringLiteral("expect session plasma") }
                                                << QStringLiteral("Secret-Pass1");
+    QTest::newRow("generic: a note before the session")
+        << QStringList { QStringLiteral("--plugin"), QStringLiteral("generic-theme") } << hidden
+        << QStringList { QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
+               QStringLiteral("wait 800"), QStringLiteral("type kim"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer kim"), QStringLiteral("prompt secret Password: "),
+               QStringLiteral("wait 500"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
+               QStringLiteral("expect answer Secret-Pass1"),
+               QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
+               QStringLiteral("silent session 2500"), QStringLiteral("expect session plasma") }
+        << QStringLiteral("Secret-Pass1");
     // With a fingerprint reader the login starts when kim is shown: the reader's words are a
     // line (the screen keeps the keyboard), a finger for kim, whom the screen chose, waits for
     // Enter; a password typed meanwhile goes as soon as PAM asks; one Enter in all.

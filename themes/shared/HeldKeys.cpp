@@ -18,6 +18,8 @@ constexpr int mostKeys = 256;
 HeldKeys::HeldKeys(QObject* parent)
     : QObject(parent)
 {
+    // Found by this name when the screen's secrets are forgotten (Secrets::wipeFields()).
+    setObjectName(QStringLiteral("vestibuleHeldKeys"));
 }
 
 HeldKeys::~HeldKeys()
@@ -48,16 +50,23 @@ void HeldKeys::release()
     QWidget* window = m_window;
     m_window = nullptr;
     qApp->removeEventFilter(this);
-    const QList<Key> keys = std::exchange(m_keys, {});
-    for (const Key& key : keys) {
+    QList<Key> keys = std::exchange(m_keys, {});
+    int sent = 0;
+    while (sent < keys.size()) {
+        const Key& key = keys.at(sent++);
         // The focus follows each key (Tab moves it), so each goes where the one before left it.
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window)
             target = window;
         QKeyEvent event(key.type, key.key, key.modifiers, key.text, key.autoRepeat);
         QCoreApplication::sendEvent(target, &event);
+        // A key that locked the screen again (Return: another login) leaves the rest held.
+        if (m_window)
+            break;
     }
-    for (Key key : keys)
+    for (int i = sent; i < keys.size(); ++i)
+        m_keys.append(keys.at(i));
+    for (Key& key : keys)
         Secrets::wipe(key.text);
 }
 

@@ -13,7 +13,8 @@ class QWidget;
  * The keys typed into a login screen while it is locked (PAM checks a password, the pause
  * after a failure): held, and played back in order once it unlocks, so that nothing typed is
  * lost and a Tab pressed meanwhile moves on from where the keyboard then is. Keys for other
- * windows (a dialog PAM opened) pass. A login that goes through drops them.
+ * windows (a dialog PAM opened) pass. A login that goes through drops them, and so does the
+ * screen forgetting its secrets (sleep, another terminal).
  */
 class HeldKeys : public QObject
 {

@@ -55,10 +55,10 @@ constexpr int layoutSettleMs = 1000;
 constexpr int loginFailedPauseMs = 2000;
 
 /**
- * The failure line under the login card: the layout keeps the room of one line, so neither
- * the card nor what lies below moves when the line shows. A text longer than the card is
- * wide wraps, and its further lines lie over what is below for as long as the line shows
- * (the pause after a failure, while the controls are locked).
+ * The failure line under the login card: the layout keeps the room of the lines its text
+ * takes, hidden or shown, so neither the card nor what lies below moves when the line shows.
+ * A text longer than the card is wide wraps, and the room grows to its lines (a longer
+ * language, a narrow screen), so that it never covers what follows.
  */
 class FailureLinePlace : public QObject
 {
@@ -371,9 +371,11 @@ void ThemeWidgetCore::placeWidgets(bool loginWidgetInTabOrder)
     // cell gets it after its last item.
     auto* area = Utils::findWidget<QGridLayout*>(QLatin1String(FormObjects::centralGridLayout), this);
     const auto emptyCell = [area]() -> std::optional<std::pair<int, int>> {
+        if (area->count() == 0)
+            return std::nullopt; // an empty grid: the area is its only item
         for (int row = 0; row < area->rowCount(); ++row) {
             for (int column = 0; column < area->columnCount(); ++column) {
-                if (area->count() > 0 && !area->itemAtPosition(row, column))
+                if (!area->itemAtPosition(row, column))
                     return std::make_pair(row, column);
             }
         }
@@ -492,20 +494,27 @@ void ThemeWidgetCore::sendLoginRequest(const AuthData& data)
     commonWidget->lockAllControls(true);
     commonWidget->resetFocus();
     // What is typed while the screen is locked reaches the screen when it unlocks.
-    if (!m_heldKeys) {
-        m_heldKeys = new HeldKeys(this);
-        connect(localAuthManager, &LocalAuthManager::successLogin, m_heldKeys, &HeldKeys::drop);
-    }
-    m_heldKeys->hold(window());
+    holdKeys();
     const QString sessionType = commonWidget->selectedSessionType();
     if (!sessionType.isEmpty())
         sessionsManager->setNextSessionType(sessionType);
     localAuthManager->performLoginRequest(data);
 }
 
+void ThemeWidgetCore::holdKeys()
+{
+    if (!m_heldKeys) {
+        m_heldKeys = new HeldKeys(this);
+        connect(localAuthManager, &LocalAuthManager::successLogin, m_heldKeys, &HeldKeys::drop);
+    }
+    m_heldKeys->hold(window());
+}
+
 void ThemeWidgetCore::startFailurePause()
 {
-    // The password goes at once; the form stays locked for the pause.
+    // The password goes at once; the form stays locked for the pause, and what is typed in it
+    // (in the generic theme, which locks nothing before) is held for after.
+    holdKeys();
     loginWidget->clearPassword();
     commonWidget->enableLoginFailedWidget(true);
     loginFailedTimer.start();

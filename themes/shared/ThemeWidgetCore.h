@@ -87,6 +87,8 @@ protected:
 
     /// Copies the host's records, stores the registry and installs the theme's catalogues.
     void beginSetup(const ThemeDescription& description, GreeterManagers* managers, const SystemInfo& systemInfo);
+    /// Holds the keys typed from now until the failure pause ends (see HeldKeys).
+    void holdKeys();
     /// What the user is told when the on-screen keyboard fails, from the process' own @p processText.
     QString keyboardFailureText(const QString& processText) const;
     /// Reads settings.yaml; a missing or broken file leaves the theme without settings.
