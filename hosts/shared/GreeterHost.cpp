@@ -167,6 +167,8 @@ void GreeterHost::tearDown()
 
 void GreeterHost::forgetSecrets()
 {
+    if (const auto pending = m_pendingStart.lock())
+        *pending = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         Secrets::wipeFields(window);
         auto* dialog = qobject_cast<QDialog*>(window);
@@ -286,14 +288,15 @@ void GreeterHost::startAfterReading(std::function<void()> start)
     // time to read it, whichever comes first. A theme that shows it in a line of its own (the
     // generic theme's) keeps it for the reading time.
     const QString notes = std::exchange(m_notes, {}).join(QLatin1Char('\n'));
-    if (!m_messageBox || !m_messageBox->isVisible()) {
-        if (notes.isEmpty())
-            start();
-        else
-            QTimer::singleShot(readingMs(notes), this, std::move(start));
+    const bool boxed = m_messageBox && m_messageBox->isVisible();
+    if (!boxed && notes.isEmpty()) {
+        start();
         return;
     }
+    // Leaving the screen meanwhile (sleep, another terminal) ends the login: the session does
+    // not start after all (see forgetSecrets()).
     auto pending = std::make_shared<std::function<void()>>(std::move(start));
+    m_pendingStart = pending;
     const auto go = [this, pending] {
         if (!*pending)
             return;
@@ -302,8 +305,9 @@ void GreeterHost::startAfterReading(std::function<void()> start)
             m_messageBox->close();
         now();
     };
-    connect(m_messageBox, &QDialog::finished, this, go);
-    QTimer::singleShot(readingMs(m_messageBox->text()), this, go);
+    if (boxed)
+        connect(m_messageBox, &QDialog::finished, this, go);
+    QTimer::singleShot(readingMs(boxed ? m_messageBox->text() : notes), this, go);
 }
 
 void GreeterHost::confirmPower(ShutdownAction action, int openSessions, std::function<void()> go)

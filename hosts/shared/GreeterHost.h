@@ -110,4 +110,5 @@ private:
     QPointer<QMessageBox> m_messageBox; ///< the one PAM message standing
     QPointer<QMessageBox> m_powerQuestion; ///< whether to shut down while others are logged in
     QStringList m_notes; ///< what PAM said in the login in progress
+    std::weak_ptr<std::function<void()>> m_pendingStart; ///< a session waiting for its note to be read
 };

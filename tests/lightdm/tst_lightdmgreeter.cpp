@@ -524,6 +524,13 @@ void LightDmGreeterTest::conversation_data()
                   QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
                   QStringLiteral("silent session 2500"), QStringLiteral("expect session plasma") }
                                                << QStringLiteral("Secret-Pass1");
+    // The screen left while the note is read (sleep) ends that login: no session after all.
+    QTest::newRow("a note, then sleep") << QStringList { QStringLiteral("--logind") } << hidden
+                                        << logIn(QStringLiteral("Secret-Pass1"))
+            + QStringList { QStringLiteral("expect answer Secret-Pass1"),
+                  QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
+                  QStringLiteral("wait 500"), QStringLiteral("logind sleep"), QStringLiteral("silent session 5000") }
+                                        << QStringLiteral("Secret-Pass1");
     QTest::newRow("generic: a note before the session")
         << QStringList { QStringLiteral("--plugin"), QStringLiteral("generic-theme") } << hidden
         << QStringList { QStringLiteral("expect authenticate "), QStringLiteral("prompt visible login:"),
