@@ -134,8 +134,13 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     // PAM's notes of the login in progress, for the time it takes to read them before its session.
     auto* auth = HostBackend::managerOf<LocalAuthManager>(m_managers.get());
     connect(auth, &LocalAuthManager::messageReceived, this, [this](const QString& note) { m_notes << note; });
-    connect(auth, &LocalAuthManager::loginRequest, this, [this] { m_notes.clear(); });
-    connect(auth, &LocalAuthManager::loginFailed, this, [this] { m_notes.clear(); });
+    // What stood on the screen while the user answered (a new password, a code) has been read.
+    const auto read = [this] { m_notes.clear(); };
+    connect(auth, &LocalAuthManager::loginRequest, this, read);
+    connect(auth, &LocalAuthManager::loginFailed, this, read);
+    connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this, read);
+    connect(auth, &LocalAuthManager::sendStringToPam, this, read);
+    connect(auth, &LocalAuthManager::sendAnswerToPam, this, read);
     m_backend->setPowerConfirmation([this](ShutdownAction action, int openSessions, std::function<void()> go) {
         confirmPower(action, openSessions, std::move(go));
     });

@@ -289,20 +289,19 @@ void GreetdDouble::startSession(Client* client, const QJsonObject& request)
     }
     m_session = Session::Started;
     reply(client, { { QStringLiteral("type"), QStringLiteral("success") } }, QStringLiteral("success"));
-    // greetd's patience with a greeter that stays, counted from its create_session.
+    // greetd's patience with a greeter that stays: five seconds after start_session, then a
+    // signal a second, KILL once ten seconds have passed since create_session.
     m_terminator = std::make_unique<QTimer>();
     connect(m_terminator.get(), &QTimer::timeout, this, &GreetdDouble::hurryGreeter);
-    m_terminator->start(100);
+    m_terminator->start(5000);
 }
 
 void GreetdDouble::hurryGreeter()
 {
-    const qint64 elapsed = m_created.elapsed();
-    const qint64 second = elapsed / 1000;
-    if (second < 5 || second == m_lastSignalled || m_greeter.state() != QProcess::Running)
+    m_terminator->setInterval(1000);
+    if (m_greeter.state() != QProcess::Running)
         return;
-    m_lastSignalled = second;
-    if (second >= 10) {
+    if (m_created.elapsed() > 10000) {
         say(QStringLiteral("signal KILL"));
         ::kill(pid_t(m_greeter.processId()), SIGKILL);
     } else {

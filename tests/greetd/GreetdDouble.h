@@ -107,7 +107,6 @@ private:
     QList<Client*> m_clients;
     QProcess m_greeter;
     std::unique_ptr<QTimer> m_terminator;
-    qint64 m_lastSignalled = 0; ///< the second of the latest signal to a greeter that stays
     int m_faults = 0;
     QString m_error;
 };

@@ -40,6 +40,13 @@ GreeterHost::BackendFactory silent()
     return [](GreeterManagers*) -> std::unique_ptr<HostBackend> { return std::make_unique<SilentBackend>(); };
 }
 
+/// A backend whose login has just gone through: startsSession() runs its start through the gate.
+class GatedBackend : public SilentBackend
+{
+public:
+    void startsSession(std::function<void()> start) { throughGate(std::move(start))(); }
+};
+
 HostConfig unusableThemes(bool builtInFallback)
 {
     HostConfig config;
@@ -125,6 +132,8 @@ private Q_SLOTS:
     void noWayOut();
     void helpersMayCrash();
     void oneDialogAtATime();
+    void notesReadBeforeTheSession_data();
+    void notesReadBeforeTheSession();
 };
 
 void GreeterHostTest::withoutFallbackTheFailureIsThrown()
@@ -323,6 +332,35 @@ void GreeterHostTest::oneDialogAtATime()
     // The login's end takes the question along.
     emit auth->loginFailed();
     QTRY_VERIFY(standing().isEmpty());
+}
+
+void GreeterHostTest::notesReadBeforeTheSession_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("a note after the last answer waits") << false;
+    // Shown in the new password's dialog, the note has been read: the session does not wait.
+    QTest::newRow("a note answered in the password's change") << true;
+}
+
+void GreeterHostTest::notesReadBeforeTheSession()
+{
+    QFETCH(bool, answered);
+    GreeterHost host(unusableThemes(true));
+    GatedBackend* backend = nullptr;
+    host.start(HostSetup(), [&backend](GreeterManagers*) -> std::unique_ptr<HostBackend> {
+        auto made = std::make_unique<GatedBackend>();
+        backend = made.get();
+        return made;
+    });
+    auto* auth = dynamic_cast<LocalAuthManager*>(host.managers()->get(LocalAuthManager::ID));
+    emit auth->messageReceived(QStringLiteral("You are required to change your password immediately."));
+    if (answered)
+        emit auth->newPasswordInsertionCompleted(QStringLiteral("kim"), QStringLiteral("Old-Pass1"),
+            QStringLiteral("Fresh-Pass2"), QStringLiteral("Fresh-Pass2"));
+    bool started = false;
+    backend->startsSession([&started] { started = true; });
+    QCOMPARE(started, answered);
+    QTRY_VERIFY_WITH_TIMEOUT(started, 15000);
 }
 
 QTEST_MAIN(GreeterHostTest)
