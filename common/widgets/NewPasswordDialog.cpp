@@ -155,7 +155,15 @@ void NewPasswordDialog::handleErrorMessage()
 
 void NewPasswordDialog::showInformation(const QString& message)
 {
-    m_information = message;
+    // What PAM says while the dialog stands adds to what it said before (a note from a box the
+    // dialog replaced, then the reasons for the change): none of it goes unread. A text said
+    // again (a change asked anew) stands once.
+    QStringList lines = m_information.isEmpty() ? QStringList() : m_information.split(QLatin1Char('\n'));
+    for (const QString& line : message.split(QLatin1Char('\n'))) {
+        if (!lines.contains(line))
+            lines << line;
+    }
+    m_information = lines.join(QLatin1Char('\n'));
     showNormalMessage();
 }
 

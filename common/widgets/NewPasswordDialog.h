@@ -28,7 +28,8 @@ public:
     void setErrorTimings(int pauseMsec, int fadeMsec);
     /**
      * Shows @p message (PAM's reason for the change, the account it is for) in the normal
-     * colour instead of the standard line; it comes back whenever an error has faded.
+     * colour instead of the standard line, below what was shown so before; it comes back
+     * whenever an error has faded.
      */
     void showInformation(const QString& message);
 

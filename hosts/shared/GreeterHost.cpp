@@ -136,8 +136,13 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     connect(auth, &LocalAuthManager::messageReceived, this, [this](const QString& note) { m_notes << note; });
     // What stood on the screen while the user answered (a new password, a code) has been read.
     const auto read = [this] { m_notes.clear(); };
-    connect(auth, &LocalAuthManager::loginRequest, this, read);
-    connect(auth, &LocalAuthManager::loginFailed, this, read);
+    // A login that failed or gave way to another while its note was read starts no session.
+    const auto ended = [this] {
+        m_notes.clear();
+        dropPendingStart();
+    };
+    connect(auth, &LocalAuthManager::loginRequest, this, ended);
+    connect(auth, &LocalAuthManager::loginFailed, this, ended);
     connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this, read);
     connect(auth, &LocalAuthManager::sendStringToPam, this, read);
     connect(auth, &LocalAuthManager::sendAnswerToPam, this, read);
@@ -170,10 +175,15 @@ void GreeterHost::tearDown()
     m_managers.reset();
 }
 
-void GreeterHost::forgetSecrets()
+void GreeterHost::dropPendingStart()
 {
     if (const auto pending = m_pendingStart.lock())
         *pending = nullptr;
+}
+
+void GreeterHost::forgetSecrets()
+{
+    dropPendingStart();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         Secrets::wipeFields(window);
         auto* dialog = qobject_cast<QDialog*>(window);

@@ -95,6 +95,8 @@ private:
     void showMessage(BaseThemeWidget* widget, QMessageBox::Icon icon, const QString& message);
     /// Runs @p start (a session) once the message standing, if any, was read.
     void startAfterReading(std::function<void()> start);
+    /// The session waiting for its note to be read does not start after all.
+    void dropPendingStart();
     /// Asks whether to shut down or restart (@p action) while @p openSessions sessions are open; @p go does it.
     void confirmPower(ShutdownAction action, int openSessions, std::function<void()> go);
     void show(QWidget* window);

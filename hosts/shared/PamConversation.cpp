@@ -5,6 +5,7 @@
 #include "LocalAuthManager.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace
 {
@@ -85,6 +86,7 @@ void PamConversation::begin(const QString& user, State state)
     m_user = user;
     m_state = state;
     m_chosen = false;
+    m_genericAsked = false;
     m_confirmedStart = nullptr;
 }
 
@@ -184,6 +186,7 @@ void PamConversation::prompt(const QString& text, bool secret)
         // The reader is done once PAM asks for something else.
         if (m_fingerLine)
             fingerprint(QString(), false);
+        m_genericAsked = true;
         emit m_auth.requestReceived(text, !secret);
         return;
     }
@@ -263,7 +266,9 @@ void PamConversation::answerGeneric(const QString& answer)
             startGeneric();
         return;
     }
-    if (m_state == State::Generic)
+    // Enter pressed while PAM works, or while the last note is read before the session, answers
+    // nothing: PAM would refuse an answer it did not ask for, and the login with it.
+    if (m_state == State::Generic && std::exchange(m_genericAsked, false))
         respond(answer);
 }
 

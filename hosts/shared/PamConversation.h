@@ -125,6 +125,7 @@ private:
     std::function<const PamTexts&()> m_prompts;
     State m_state = State::Idle;
     bool m_generic = false; ///< the theme conducts the whole conversation
+    bool m_genericAsked = false; ///< PAM waits for the generic theme's answer to its prompt
     bool m_stopped = false;
     QString m_user;
     SecretText m_password; ///< of the login in progress, for PAM's first secret prompt and the change

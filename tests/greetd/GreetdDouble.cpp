@@ -179,12 +179,12 @@ void GreetdDouble::handle(Client* client, const QJsonObject& request)
 void GreetdDouble::createSession(Client* client, const QString& user)
 {
     say(QStringLiteral("create_session ") + user);
-    m_created.start();
     if (m_session != Session::None) {
         fault(QStringLiteral("create_session while a session is being configured"));
         replyError(client, QStringLiteral("error"), QStringLiteral("a session is already being configured"));
         return;
     }
+    m_created.start();
     if (m_nextLogin >= m_logins.size() || m_logins.at(m_nextLogin).user != user) {
         fault(QStringLiteral("a login of %1 the scenario does not have").arg(user));
         m_session = Session::Failed;
@@ -292,6 +292,8 @@ void GreetdDouble::startSession(Client* client, const QJsonObject& request)
     // greetd's patience with a greeter that stays: five seconds after start_session, then a
     // signal a second, KILL once ten seconds have passed since create_session.
     m_terminator = std::make_unique<QTimer>();
+    // greetd's alarm never comes early; a coarse timer may.
+    m_terminator->setTimerType(Qt::PreciseTimer);
     connect(m_terminator.get(), &QTimer::timeout, this, &GreetdDouble::hurryGreeter);
     m_terminator->start(5000);
 }

@@ -31,9 +31,9 @@ class QTimer;
  *
  * As greetd 0.9.0: a failed session stays until the greeter cancels it, refusing the next
  * create_session meanwhile, and so does one whose connection closed; a start_session without
- * "cmd" drops the connection; after a started session the greeter gets SIGTERM from 5 s and
- * SIGKILL at 10 s after its create_session. Requests of one connection are answered in order,
- * one at a time.
+ * "cmd" drops the connection; a greeter still there 5 s after start_session gets SIGTERM, then
+ * a signal each second, SIGKILL once 10 s have passed since the session's create_session.
+ * Requests of one connection are answered in order, one at a time.
  *
  * Everything that happens is written to standard output, a line each: "create_session USER",
  * "response TEXT" or "response null", "auth_message TYPE TEXT", "error TYPE DESCRIPTION",

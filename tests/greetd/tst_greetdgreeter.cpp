@@ -311,6 +311,9 @@ void GreetdGreeterTest::conversation()
 
     for (const QString& step : qAsConst(script))
         QVERIFY2(run(step), qPrintable(step + QLatin1Char('\n') + QString::fromUtf8(m_output)));
+    // A greeter whose session was started leaves by itself, before greetd loses patience.
+    const QStringList signalled = m_transcript.filter(QRegularExpression(QStringLiteral("^signal ")));
+    QVERIFY2(signalled.isEmpty(), qPrintable(m_transcript.join(QLatin1Char('\n'))));
     if (m_transcript.filter(QRegularExpression(QStringLiteral("^(exit|killed) "))).isEmpty()) {
         // A greeter left at its screen ends with greetd: cleanly.
         m_double.terminate();

@@ -336,15 +336,28 @@ void GreeterHostTest::oneDialogAtATime()
 
 void GreeterHostTest::notesReadBeforeTheSession_data()
 {
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("a note after the last answer waits") << false;
-    // Shown in the new password's dialog, the note has been read: the session does not wait.
-    QTest::newRow("a note answered in the password's change") << true;
+    // "note": PAM's information; "change", "code", "generic": the user's answer in the new
+    // password's dialog, a question's dialog, the generic theme's field; "failed": the login ends.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("start"); ///< "at once", "after reading" or "never"
+    const QString note = QStringLiteral("note");
+    QTest::newRow("a note after the last answer waits") << QStringList { note } << QStringLiteral("after reading");
+    // Shown while the user answered, the note has been read: the session does not wait.
+    QTest::newRow("a note, then the new password")
+        << QStringList { note, QStringLiteral("change") } << QStringLiteral("at once");
+    QTest::newRow("a note, then a code") << QStringList { note, QStringLiteral("code") } << QStringLiteral("at once");
+    QTest::newRow("a note, then a generic answer")
+        << QStringList { note, QStringLiteral("generic") } << QStringLiteral("at once");
+    QTest::newRow("an answer, then a note")
+        << QStringList { QStringLiteral("code"), note } << QStringLiteral("after reading");
+    QTest::newRow("a login that fails while its note is read")
+        << QStringList { note, QStringLiteral("start"), QStringLiteral("failed") } << QStringLiteral("never");
 }
 
 void GreeterHostTest::notesReadBeforeTheSession()
 {
-    QFETCH(bool, answered);
+    QFETCH(QStringList, events);
+    QFETCH(QString, start);
     GreeterHost host(unusableThemes(true));
     GatedBackend* backend = nullptr;
     host.start(HostSetup(), [&backend](GreeterManagers*) -> std::unique_ptr<HostBackend> {
@@ -353,14 +366,32 @@ void GreeterHostTest::notesReadBeforeTheSession()
         return made;
     });
     auto* auth = dynamic_cast<LocalAuthManager*>(host.managers()->get(LocalAuthManager::ID));
-    emit auth->messageReceived(QStringLiteral("You are required to change your password immediately."));
-    if (answered)
-        emit auth->newPasswordInsertionCompleted(QStringLiteral("kim"), QStringLiteral("Old-Pass1"),
-            QStringLiteral("Fresh-Pass2"), QStringLiteral("Fresh-Pass2"));
     bool started = false;
-    backend->startsSession([&started] { started = true; });
-    QCOMPARE(started, answered);
-    QTRY_VERIFY_WITH_TIMEOUT(started, 15000);
+    if (!events.contains(QStringLiteral("start")))
+        events << QStringLiteral("start");
+    for (const QString& event : qAsConst(events)) {
+        if (event == QLatin1String("note"))
+            emit auth->messageReceived(QStringLiteral("Your account expires in 3 days."));
+        else if (event == QLatin1String("change"))
+            emit auth->newPasswordInsertionCompleted(QStringLiteral("kim"), QStringLiteral("Old-Pass1"),
+                QStringLiteral("Fresh-Pass2"), QStringLiteral("Fresh-Pass2"));
+        else if (event == QLatin1String("code"))
+            emit auth->sendStringToPam(QStringLiteral("73519046"));
+        else if (event == QLatin1String("generic"))
+            emit auth->sendAnswerToPam(QStringLiteral("73519046"));
+        else if (event == QLatin1String("failed"))
+            emit auth->loginFailed();
+        else
+            backend->startsSession([&started] { started = true; });
+    }
+    QCOMPARE(started, start == QLatin1String("at once"));
+    if (start == QLatin1String("never")) {
+        // Past the note's reading time (1.5 s and 65 ms a character).
+        QTest::qWait(4500);
+        QVERIFY(!started);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(started, 15000);
+    }
 }
 
 QTEST_MAIN(GreeterHostTest)

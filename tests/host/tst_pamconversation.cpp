@@ -135,6 +135,15 @@ void PamConversationTest::conversation_data()
                "theme generic-answer wrong", "pam failure", "theme generic-answer 1", "theme generic-answer 0" })
         << list({ "pam: authenticate ", "theme: prompt login: (echo 1)", "pam: respond kim",
                "theme: prompt Password:  (echo 0)", "pam: respond wrong", "theme: failed", "pam: authenticate " });
+    // Enter pressed again while PAM works, or while a note is read before the session, answers
+    // nothing: PAM would refuse the login for an answer it did not ask for.
+    QTest::newRow("generic: an answer PAM did not ask for goes nowhere")
+        << list({ "theme generic", "pam visible login:", "theme generic-answer kim", "theme generic-answer kim",
+               "pam secret Password: ", "theme generic-answer Secret-Pass1", "pam info Welcome back",
+               "theme generic-answer ", "pam success" })
+        << list({ "pam: authenticate ", "theme: prompt login: (echo 1)", "pam: respond kim",
+               "theme: prompt Password:  (echo 0)", "pam: respond Secret-Pass1", "theme: message Welcome back",
+               "theme: success" });
 }
 
 void PamConversationTest::conversation()

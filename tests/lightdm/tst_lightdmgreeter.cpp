@@ -539,7 +539,9 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("wait 500"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
                QStringLiteral("expect answer Secret-Pass1"),
                QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
-               QStringLiteral("silent session 2500"), QStringLiteral("expect session plasma") }
+               // Enter while the note is read answers nothing: PAM asked for nothing.
+               QStringLiteral("key Return"), QStringLiteral("silent session 2500"),
+               QStringLiteral("expect session plasma") }
         << QStringLiteral("Secret-Pass1");
     // With a fingerprint reader the login starts when kim is shown: the reader's words are a
     // line (the screen keeps the keyboard), a finger for kim, whom the screen chose, waits for

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void errorFadesAfterPause();
     void errorTakesEightSecondsInAll();
     void overlappingFadesEndNormal();
+    void informationAddsUp();
 };
 
 void NewPasswordDialogTest::builtAsDescribed_data()
@@ -310,6 +311,19 @@ void NewPasswordDialogTest::overlappingFadesEndNormal()
     QTRY_VERIFY_WITH_TIMEOUT(d.buttonsUsable() && !d.label->graphicsEffect(), 3000);
     QCOMPARE(d.label->text(), normalText);
     QTest::qWait(100);
+}
+
+void NewPasswordDialogTest::informationAddsUp()
+{
+    // A note from the box the dialog replaced, then PAM's reasons, one of them said again:
+    // each stands, once.
+    Dialog d(false);
+    d.dialog.showInformation(QStringLiteral("Your account expires in 3 days."));
+    d.dialog.showInformation(QStringLiteral("You are required to change your password.\nChanging password for kim."));
+    d.dialog.showInformation(QStringLiteral("Changing password for kim."));
+    QCOMPARE(d.label->text(),
+        QStringLiteral(
+            "Your account expires in 3 days.\nYou are required to change your password.\nChanging password for kim."));
 }
 
 QTEST_MAIN(NewPasswordDialogTest)
