@@ -134,18 +134,28 @@ void GreeterHost::start(const HostSetup& setup, const BackendFactory& makeBacken
     // PAM's notes of the login in progress, for the time it takes to read them before its session.
     auto* auth = HostBackend::managerOf<LocalAuthManager>(m_managers.get());
     connect(auth, &LocalAuthManager::messageReceived, this, [this](const QString& note) { m_notes << note; });
-    // What stood on the screen while the user answered (a new password, a code) has been read.
-    const auto read = [this] { m_notes.clear(); };
+    // What stood on the screen while the user answered PAM's question (a new password, a code,
+    // the generic theme's prompt) has been read. An Enter that answers nothing (pressed while
+    // PAM works, or as the last note shows) says nothing of what was read: the note still waits.
+    const auto asked = [this] { m_answerAwaited = true; };
+    const auto answered = [this] {
+        if (std::exchange(m_answerAwaited, false))
+            m_notes.clear();
+    };
+    connect(auth, &LocalAuthManager::passwordChangeRequested, this, asked);
+    connect(auth, &LocalAuthManager::anotherRequestDialog, this, asked);
+    connect(auth, &LocalAuthManager::requestReceived, this, asked);
+    connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this, answered);
+    connect(auth, &LocalAuthManager::sendStringToPam, this, answered);
+    connect(auth, &LocalAuthManager::sendAnswerToPam, this, answered);
     // A login that failed or gave way to another while its note was read starts no session.
     const auto ended = [this] {
         m_notes.clear();
+        m_answerAwaited = false;
         dropPendingStart();
     };
     connect(auth, &LocalAuthManager::loginRequest, this, ended);
     connect(auth, &LocalAuthManager::loginFailed, this, ended);
-    connect(auth, &LocalAuthManager::newPasswordInsertionCompleted, this, read);
-    connect(auth, &LocalAuthManager::sendStringToPam, this, read);
-    connect(auth, &LocalAuthManager::sendAnswerToPam, this, read);
     m_backend->setPowerConfirmation([this](ShutdownAction action, int openSessions, std::function<void()> go) {
         confirmPower(action, openSessions, std::move(go));
     });

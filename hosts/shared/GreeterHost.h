@@ -112,5 +112,6 @@ private:
     QPointer<QMessageBox> m_messageBox; ///< the one PAM message standing
     QPointer<QMessageBox> m_powerQuestion; ///< whether to shut down while others are logged in
     QStringList m_notes; ///< what PAM said in the login in progress
+    bool m_answerAwaited = false; ///< PAM asked the user something the user has not answered yet
     std::weak_ptr<std::function<void()>> m_pendingStart; ///< a session waiting for its note to be read
 };

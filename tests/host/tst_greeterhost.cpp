@@ -336,20 +336,26 @@ void GreeterHostTest::oneDialogAtATime()
 
 void GreeterHostTest::notesReadBeforeTheSession_data()
 {
-    // "note": PAM's information; "change", "code", "generic": the user's answer in the new
-    // password's dialog, a question's dialog, the generic theme's field; "failed": the login ends.
+    // "note": PAM's information; "asked": PAM's question on the screen; "change", "code",
+    // "generic": the user's answer in the new password's dialog, a question's dialog, the
+    // generic theme's field; "failed": the login ends.
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("start"); ///< "at once", "after reading" or "never"
     const QString note = QStringLiteral("note");
+    const QString asked = QStringLiteral("asked");
     QTest::newRow("a note after the last answer waits") << QStringList { note } << QStringLiteral("after reading");
     // Shown while the user answered, the note has been read: the session does not wait.
     QTest::newRow("a note, then the new password")
-        << QStringList { note, QStringLiteral("change") } << QStringLiteral("at once");
-    QTest::newRow("a note, then a code") << QStringList { note, QStringLiteral("code") } << QStringLiteral("at once");
+        << QStringList { note, asked, QStringLiteral("change") } << QStringLiteral("at once");
+    QTest::newRow("a note, then a code") << QStringList { note, asked, QStringLiteral("code") }
+                                         << QStringLiteral("at once");
     QTest::newRow("a note, then a generic answer")
-        << QStringList { note, QStringLiteral("generic") } << QStringLiteral("at once");
+        << QStringList { note, asked, QStringLiteral("generic") } << QStringLiteral("at once");
+    // An Enter that answers no question says nothing of what was read.
+    QTest::newRow("a note, then Enter") << QStringList { note, QStringLiteral("generic") }
+                                        << QStringLiteral("after reading");
     QTest::newRow("an answer, then a note")
-        << QStringList { QStringLiteral("code"), note } << QStringLiteral("after reading");
+        << QStringList { asked, QStringLiteral("code"), note } << QStringLiteral("after reading");
     QTest::newRow("a login that fails while its note is read")
         << QStringList { note, QStringLiteral("start"), QStringLiteral("failed") } << QStringLiteral("never");
 }
@@ -372,6 +378,8 @@ void GreeterHostTest::notesReadBeforeTheSession()
     for (const QString& event : qAsConst(events)) {
         if (event == QLatin1String("note"))
             emit auth->messageReceived(QStringLiteral("Your account expires in 3 days."));
+        else if (event == QLatin1String("asked"))
+            emit auth->requestReceived(QStringLiteral("Verification code:"), true);
         else if (event == QLatin1String("change"))
             emit auth->newPasswordInsertionCompleted(QStringLiteral("kim"), QStringLiteral("Old-Pass1"),
                 QStringLiteral("Fresh-Pass2"), QStringLiteral("Fresh-Pass2"));

@@ -538,9 +538,9 @@ void LightDmGreeterTest::conversation_data()
                QStringLiteral("expect answer kim"), QStringLiteral("prompt secret Password: "),
                QStringLiteral("wait 500"), QStringLiteral("type Secret-Pass1"), QStringLiteral("key Return"),
                QStringLiteral("expect answer Secret-Pass1"),
-               QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("end ok"),
-               // Enter while the note is read answers nothing: PAM asked for nothing.
-               QStringLiteral("key Return"), QStringLiteral("silent session 2500"),
+               // Enter as the note shows, or while it is read, answers nothing and skips no reading.
+               QStringLiteral("prompt info Your password will expire in 3 days."), QStringLiteral("key Return"),
+               QStringLiteral("end ok"), QStringLiteral("key Return"), QStringLiteral("silent session 2500"),
                QStringLiteral("expect session plasma") }
         << QStringLiteral("Secret-Pass1");
     // With a fingerprint reader the login starts when kim is shown: the reader's words are a
